@@ -1,0 +1,316 @@
+#include "client_common/qzpi.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "client/QZEventWaitHandle.h"
+#include "client/QZLogger.h"
+#include "client/QZMutex.h"
+#include "client/QZThread.h"
+#include "client/QZTime.h"
+#include "platform/os/OsSystem.h"
+
+CM_VideoPushFunc g_pVideoPushFunc = nullptr;
+
+namespace {
+
+constexpr int kResultOk = 0;
+constexpr int kResultFailed = -1;
+constexpr int kResultInvalid = -2;
+constexpr int kResultNoMemory = -5;
+
+void logFuncError(const char* function, int line, const char* what) {
+  QZLogger::getInstance()->logAt(QZ_LOG_ERROR, function, line, "!! Func ERR !! <%s>", what);
+}
+
+void logException(const char* function, int line, const std::exception& error) {
+  QZLogger::getInstance()->logAt(QZ_LOG_ERROR, function, line, "%s", error.what());
+}
+
+qz::QZMutex* asMutex(void* section) { return static_cast<qz::QZMutex*>(section); }
+qz::QZEventWaitHandle* asEvent(void* event) { return static_cast<qz::QZEventWaitHandle*>(event); }
+
+}  // namespace
+
+// ---- Threads -----------------------------------------------------------------------------
+
+int qzpi_create_thread(void** thread, qzpi_thread_routine routine, void* argument) {
+  if (!thread || !routine) {
+    logFuncError("qzpi_create_thread", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  QZThread* created = nullptr;
+  try {
+    created = new QZThread(routine, 0);
+  } catch (const std::exception& error) {
+    logException("qzpi_create_thread", __LINE__, error);
+    return kResultInvalid;
+  }
+  created->setPriority(QZThread::kPriorityNormal);
+  created->setName("QZEngine");
+  created->start(argument);
+  if (!created->hasHandle()) {
+    delete created;
+    logFuncError("qzpi_create_thread", __LINE__, "Invalid Thread");
+    return kResultInvalid;
+  }
+  *thread = created;
+  return kResultOk;
+}
+
+int qzpi_delete_thread(void* thread) {
+  if (!thread) {
+    logFuncError("qzpi_delete_thread", __LINE__, "Invalid Thread");
+    return kResultInvalid;
+  }
+  delete static_cast<QZThread*>(thread);
+  return kResultOk;
+}
+
+// ---- Critical sections -------------------------------------------------------------------
+
+int qzpi_create_criticalsection(void** section) {
+  if (!section) {
+    logFuncError("qzpi_create_criticalsection", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  try {
+    *section = new qz::QZMutex();
+  } catch (const std::exception& error) {
+    logException("qzpi_create_criticalsection", __LINE__, error);
+    return kResultNoMemory;
+  }
+  return kResultOk;
+}
+
+int qzpi_enter_criticalsection(void* section) {
+  if (!section) {
+    logFuncError("qzpi_enter_criticalsection", __LINE__, "Invalid Mutex");
+    return kResultInvalid;
+  }
+  asMutex(section)->lock();
+  return kResultOk;
+}
+
+int qzpi_leave_criticalsection(void* section) {
+  if (!section) {
+    logFuncError("qzpi_leave_criticalsection", __LINE__, "Invalid Mutex");
+    return kResultInvalid;
+  }
+  asMutex(section)->unlock();
+  return kResultOk;
+}
+
+int qzpi_delete_criticalsection(void* section) {
+  if (!section) {
+    logFuncError("qzpi_delete_criticalsection", __LINE__, "Invalid Mutex");
+    return kResultInvalid;
+  }
+  delete asMutex(section);
+  return kResultOk;
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+int qzpi_create_event(void** event, int manualReset) {
+  if (!event) {
+    logFuncError("qzpi_create_event", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  try {
+    *event = new qz::QZEventWaitHandle(manualReset == 1 ? 1 : 0, 0);
+  } catch (const std::exception& error) {
+    logException("qzpi_create_event", __LINE__, error);
+    return kResultNoMemory;
+  }
+  return kResultOk;
+}
+
+int qzpi_delete_event(void* event) {
+  if (!event) {
+    logFuncError("qzpi_delete_event", __LINE__, "Invalid Event");
+    return kResultInvalid;
+  }
+  delete asEvent(event);
+  return kResultOk;
+}
+
+int qzpi_wait_event(void* event, int timeoutMillis) {
+  if (!event) {
+    logFuncError("qzpi_wait_event", __LINE__, "Invalid Event");
+    return kResultInvalid;
+  }
+  return asEvent(event)->wait(timeoutMillis);
+}
+
+int qzpi_set_event(void* event) {
+  if (!event) {
+    logFuncError("qzpi_set_event", __LINE__, "Invalid Event");
+    return kResultInvalid;
+  }
+  return asEvent(event)->set() == 0 ? kResultOk : kResultFailed;
+}
+
+int qzpi_reset_event(void* event) {
+  if (!event) {
+    logFuncError("qzpi_reset_event", __LINE__, "Invalid Event");
+    return kResultInvalid;
+  }
+  asEvent(event)->reset();
+  return kResultOk;
+}
+
+// ---- Text and memory ---------------------------------------------------------------------
+
+int qzpi_strlen(const char* text) {
+  if (!text) {
+    logFuncError("qzpi_strlen", __LINE__, "Invalid Param");
+    return -1;
+  }
+  return static_cast<int>(std::strlen(text));
+}
+
+int qzpi_strcmp(const char* a, const char* b) {
+  if (!a || !b) {
+    logFuncError("qzpi_strcmp", __LINE__, "Invalid Param");
+    return -1;
+  }
+  const int order = std::strcmp(a, b);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+char* qzpi_strcpy(char* destination, size_t destinationSize, const char* source) {
+  if (!destination || !source || destinationSize == 0) {
+    logFuncError("qzpi_strcpy", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  const size_t length = std::strlen(source);
+  if (length >= destinationSize) {
+    destination[0] = '\0';
+    logFuncError("qzpi_strcpy", __LINE__, "Buffer too small");
+    return nullptr;
+  }
+  std::memcpy(destination, source, length + 1);
+  return destination;
+}
+
+char* qzpi_strcat(char* destination, const char* source, size_t destinationSize) {
+  if (!destination || !source || destinationSize == 0) {
+    logFuncError("qzpi_strcat", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  const size_t used = strnlen(destination, destinationSize);
+  const size_t length = std::strlen(source);
+  if (used == destinationSize || length >= destinationSize - used) {
+    logFuncError("qzpi_strcat", __LINE__, "Buffer too small");
+    return nullptr;
+  }
+  std::memcpy(destination + used, source, length + 1);
+  return destination;
+}
+
+char* qzpi_strstr(const char* text, const char* pattern) {
+  if (!text || !pattern) {
+    logFuncError("qzpi_strstr", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  return const_cast<char*>(std::strstr(text, pattern));
+}
+
+char* qzpi_strpbrk(const char* text) {
+  if (!text) {
+    logFuncError("qzpi_strpbrk", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  return const_cast<char*>(std::strchr(text, ' '));
+}
+
+int qzpi_sprintf(char* destination, size_t size, const char* format, ...) {
+  if (!destination || !format || size == 0) {
+    logFuncError("qzpi_sprintf", __LINE__, "Invalid Param");
+    return -1;
+  }
+  va_list arguments;
+  va_start(arguments, format);
+  const int needed = std::vsnprintf(destination, size, format, arguments);
+  va_end(arguments);
+  if (needed < 0) {
+    destination[0] = '\0';
+    return -1;
+  }
+  if (static_cast<size_t>(needed) >= size) return -1;
+  return needed;
+}
+
+void* qzpi_malloc(size_t size) {
+  if (size == 0) {
+    logFuncError("qzpi_malloc", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  void* block = std::malloc(size);
+  if (!block) logFuncError("qzpi_malloc", __LINE__, qzos::errorText(errno).c_str());
+  return block;
+}
+
+void* qzpi_realloc(void* block, size_t size) {
+  if (!block || size == 0) {
+    logFuncError("qzpi_realloc", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  void* moved = std::realloc(block, size);
+  if (!moved) logFuncError("qzpi_realloc", __LINE__, qzos::errorText(errno).c_str());
+  return moved;
+}
+
+void qzpi_free(void* block) { std::free(block); }
+
+void* qzpi_memset(void* block, size_t length) {
+  if (!block) {
+    logFuncError("qzpi_memset", __LINE__, "Invalid Param");
+    return nullptr;
+  }
+  return std::memset(block, 0, length);
+}
+
+void* qzpi_memcpy(void* destination, size_t destinationLength, const void* source, size_t sourceLength) {
+  if (!destination || !source || destinationLength < sourceLength) {
+    logFuncError("qzpi_memcpy", __LINE__, "Invalid Param");
+    return destination;
+  }
+  if (sourceLength > 0) std::memcpy(destination, source, sourceLength);
+  return destination;
+}
+
+// ---- Log and time ------------------------------------------------------------------------
+
+void qzpi_print_log(int, const char*, ...) {}
+
+int qzpi_time(uint64_t* nowMillis) {
+  if (!nowMillis) {
+    logFuncError("qzpi_time", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  *nowMillis = qz::getCurrentTimeMillis();
+  return kResultOk;
+}
+
+// ---- Video -------------------------------------------------------------------------------
+
+int qzpi_video_push(const CM_VideoPushData* data) {
+  static std::atomic<int> pushCount{0};
+  if (!data) {
+    logFuncError("qzpi_video_push", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  const int count = ++pushCount;
+  QZLogger::getInstance()->logAt(QZ_LOG_DEBUG, "qzpi_video_push", __LINE__, "qzpi_video_push : %d FrameType:%d", count,
+                                 data->frameType);
+  if (g_pVideoPushFunc) g_pVideoPushFunc(data);
+  return kResultOk;
+}
