@@ -1,0 +1,95 @@
+#include "Classes/Common/QZUIParamCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/Common/QZUIControlParam.h"
+#include "Classes/Common/QZUIQZControlParam.h"
+#include "Classes/Common/QZUIViewParam.h"
+#include "client/QZLogger.h"
+#include "tests/support/TestSupport.h"
+
+using namespace qz_client_ui;
+
+namespace {
+
+class QZUIParamCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qztest::useDataFolder(dataFolder_.path());
+    QZLogger::getInstance()->open();
+  }
+
+  std::string logText() const { return qztest::readFile(dataFolder_.path() + "/Mardo/KRTClient/log.txt"); }
+
+  bool logged(const std::string& needle) const {
+    return qztest::waitUntil([&] { return logText().find(needle) != std::string::npos; });
+  }
+
+  static std::string errorLine(int line) {
+    return "[QZUI] ERROR " + std::string(__FILE__) + ":" + std::to_string(line);
+  }
+
+  qztest::TempDir dataFolder_;
+};
+
+constexpr char kFunction[] = "qz_client_ui::QZUIParamCheckTest::receiver";
+
+TEST_F(QZUIParamCheckTest, RefusesEveryParameterOfAnotherClassWithTheCallersFileAndLine) {
+  QZUIControlParamPenWidth width;
+  QZUIControlParamFrameActionPinch pinch;
+
+  const int wrongClassLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamPenColor, &width, kFunction), nullptr);
+  const int siblingLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamFrameActionPan, &pinch, kFunction), nullptr);
+  const int nullLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamDrawRect, static_cast<QZUIControlParam*>(nullptr), kFunction), nullptr);
+
+  for (int line : {wrongClassLine, siblingLine, nullLine}) {
+    EXPECT_TRUE(logged(std::string(kFunction) + ":" + std::to_string(line) + " - " + errorLine(line))) << line;
+  }
+}
+
+TEST_F(QZUIParamCheckTest, PinchFrameActionPassesBothStepsAndAPanFailsTheSecond) {
+  QZUIControlParamFrameActionPinch pinch;
+  pinch.scale = 1.2f;
+  QZUIControlParam* sent = &pinch;
+
+  QZUIControlParamFrameAction* action = QZUI_PARAM_CAST(QZUIControlParamFrameAction, sent, kFunction);
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->action, E_QZUI_FRAME_ACTION_PINCH);
+  QZUIControlParamFrameActionPinch* asPinch = QZUI_PARAM_CAST(QZUIControlParamFrameActionPinch, action, kFunction);
+  ASSERT_NE(asPinch, nullptr);
+  EXPECT_FLOAT_EQ(asPinch->scale, 1.2f);
+
+  // A pinch whose action says pan: the first step passes, the cast the action names fails.
+  pinch.action = E_QZUI_FRAME_ACTION_PAN;
+  action = QZUI_PARAM_CAST(QZUIControlParamFrameAction, sent, kFunction);
+  ASSERT_NE(action, nullptr);
+  const int panLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamFrameActionPan, action, kFunction), nullptr);
+  EXPECT_TRUE(logged(errorLine(panLine)));
+}
+
+TEST_F(QZUIParamCheckTest, ViewAndToolSelectionParametersAreCheckedTheSameWay) {
+  QZUIViewParamTopMenu topMenu;
+  QZUIViewParam* view = &topMenu;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIViewParamTopMenu, view, kFunction), &topMenu);
+  const int viewLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIViewParamBottomMenu, view, kFunction), nullptr);
+
+  QZUIQZControlParamBottomMenu bottom;
+  QZUIQZControlParam* selection = &bottom;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIQZControlParamBottomMenu, selection, kFunction), &bottom);
+  EXPECT_TRUE(logged(errorLine(viewLine)));
+}
+
+TEST_F(QZUIParamCheckTest, LogErrorWritesTheFailedStepsLine) {
+  const int line = __LINE__ + 1;
+  QZUI_LOG_ERROR(kFunction);
+  EXPECT_TRUE(logged(errorLine(line)));
+}
+
+}  // namespace
