@@ -51,10 +51,26 @@ bool readWholeFile(const std::string& path, Data* data) {
 
 }  // namespace
 
+namespace {
+
+std::mutex instanceLock;
+FileUtils* instance = nullptr;
+
+}  // namespace
+
 FileUtils* FileUtils::getInstance() {
-  static FileUtils* instance = new FileUtils();
+  std::lock_guard<std::mutex> guard(instanceLock);
+  if (instance == nullptr) instance = new FileUtils();
   return instance;
 }
+
+void FileUtils::setDelegate(FileUtils* delegate) {
+  std::lock_guard<std::mutex> guard(instanceLock);
+  delete instance;
+  instance = delegate;
+}
+
+FileUtils::~FileUtils() = default;
 
 FileUtils::FileUtils() : _defaultResRootPath(executableFolder() + "Resources/") {
   _searchPaths.push_back(_defaultResRootPath);

@@ -16,6 +16,10 @@ namespace cocos2d {
 class FileUtils {
  public:
   static FileUtils* getInstance();
+  // Replaces the instance with `delegate` (owned from now on; null: a fresh default one on the
+  // next getInstance). A subclass may watch or change what the UI asks of the file services.
+  static void setDelegate(FileUtils* delegate);
+  virtual ~FileUtils();
 
   // The folder relative search paths resolve against; a trailing "/" is added when missing.
   void setDefaultResourceRootPath(const std::string& path);
@@ -24,7 +28,7 @@ class FileUtils {
   // Replaces the search paths; an empty list leaves the resource root as the only one.
   void setSearchPaths(const std::vector<std::string>& paths);
   // Adds a folder at the end (or the front); a folder already listed keeps its place.
-  void addSearchPath(const std::string& path, bool front = false);
+  virtual void addSearchPath(const std::string& path, bool front = false);
   std::vector<std::string> getSearchPaths() const;
 
   // The first search path holding `filename`, joined with it; an absolute name is returned as
@@ -45,8 +49,10 @@ class FileUtils {
 
   void purgeCachedEntries();
 
- private:
+ protected:
   FileUtils();
+
+ private:
   std::string resolveAgainstRoot(const std::string& path) const;
   std::string findInSearchPaths(const std::string& filename) const;
 
