@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Common/QZUILocalizableStrings.h"
+#include "Classes/Common/QZUILocalizer.h"
 #include "client/QZStringUtil.h"
 #include "tests/support/TestSupport.h"
 
@@ -114,6 +115,12 @@ QZUILocalizableStrings::Table englishTable() {
   return table;
 }
 
+std::set<std::string> textIdKeys() {
+  std::set<std::string> keys;
+  for (const auto& entry : qz_client_ui::QZUILocalizer::getTextIdTable()) keys.insert(entry.second);
+  return keys;
+}
+
 class LanguageFileTest : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -136,17 +143,17 @@ TEST_P(LanguageFileTest, IsUtf8WithoutByteOrderMark) {
   QZUILocalizableStrings::Table table;
   QZUILocalizableStrings::parse(content_, table);
   EXPECT_EQ(table.count(entries_.front().key), 1u);
-  EXPECT_EQ(englishTable().count(entries_.front().key), 1u) << "first key: " << entries_.front().key;
+  EXPECT_EQ(textIdKeys().count(entries_.front().key), 1u) << "first key: " << entries_.front().key;
 }
 
-TEST_P(LanguageFileTest, HoldsEachKeyOfTheEnglishFileOnce) {
-  const QZUILocalizableStrings::Table english = englishTable();
+TEST_P(LanguageFileTest, HoldsEveryKeyOfTheTextIdTableOnce) {
+  const std::set<std::string> expected = textIdKeys();
   std::set<std::string> seen;
   for (const Entry& entry : entries_) {
     EXPECT_TRUE(seen.insert(entry.key).second) << "repeated key: " << entry.key;
-    EXPECT_EQ(english.count(entry.key), 1u) << "unknown key: " << entry.key;
+    EXPECT_EQ(expected.count(entry.key), 1u) << "unknown key: " << entry.key;
   }
-  EXPECT_EQ(seen.size(), english.size());
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_P(LanguageFileTest, WritesEveryTextAsItIsShown) {
