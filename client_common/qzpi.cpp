@@ -9,9 +9,14 @@
 #include <exception>
 #include <new>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "client/QZEventWaitHandle.h"
 #include "client/QZLogger.h"
 #include "client/QZMutex.h"
+#include "client/QZSocket.h"
+#include "client/QZStringUtil.h"
 #include "client/QZThread.h"
 #include "client/QZTime.h"
 #include "platform/os/OsSystem.h"
@@ -35,6 +40,12 @@ void logException(const char* function, int line, const std::exception& error) {
 
 qz::QZMutex* asMutex(void* section) { return static_cast<qz::QZMutex*>(section); }
 qz::QZEventWaitHandle* asEvent(void* event) { return static_cast<qz::QZEventWaitHandle*>(event); }
+
+// The socket behind a handle, or null after logging "Invalid Socket" for `function`.
+qz::QZSocket* asSocket(void* socket, const char* function, int line) {
+  if (!socket) logFuncError(function, line, "Invalid Socket");
+  return static_cast<qz::QZSocket*>(socket);
+}
 
 }  // namespace
 
@@ -299,6 +310,88 @@ int qzpi_time(uint64_t* nowMillis) {
   *nowMillis = qz::getCurrentTimeMillis();
   return kResultOk;
 }
+
+// ---- Sockets ----------------------------------------------------------------------------
+
+void* qzpi_socket(void) {
+  try {
+    return new qz::QZSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  } catch (const std::exception& error) {
+    logException("qzpi_socket", __LINE__, error);
+    return nullptr;
+  }
+}
+
+int qzpi_socket_delete(void* socket) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_delete", __LINE__);
+  if (!target) return kResultInvalid;
+  delete target;
+  return kResultOk;
+}
+
+int qzpi_socket_connect(void* socket, const char* address, unsigned short port) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_connect", __LINE__);
+  return target ? target->connect(address, port) : kResultInvalid;
+}
+
+int qzpi_socket_send(void* socket, const char* data, int length) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_send", __LINE__);
+  return target ? target->send(data, length) : kResultInvalid;
+}
+
+int qzpi_socket_recv(void* socket, char* buffer, int size) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_recv", __LINE__);
+  return target ? target->recv(buffer, size) : kResultInvalid;
+}
+
+int qzpi_socket_select(void* socket, int kind, int timeoutMillis) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_select", __LINE__);
+  return target ? target->select(kind, timeoutMillis) : kResultInvalid;
+}
+
+int qzpi_socket_setBlockingMode(void* socket, unsigned char mode) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_setBlockingMode", __LINE__);
+  return target ? target->setBlockingMode(mode) : kResultInvalid;
+}
+
+int qzpi_socket_setsockopt(void* socket, int kind, const int32_t* value) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_setsockopt", __LINE__);
+  return target ? target->setOption(kind, value) : kResultInvalid;
+}
+
+int qzpi_socket_shutdown(void* socket) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_shutdown", __LINE__);
+  return target ? target->shutdown() : kResultInvalid;
+}
+
+int qzpi_socket_close(void* socket) {
+  qz::QZSocket* target = asSocket(socket, "qzpi_socket_close", __LINE__);
+  return target ? target->close() : kResultInvalid;
+}
+
+const char* qzpi_get_error_text(int code) {
+  thread_local char text[1024];
+  qz::formatString(text, sizeof text, "%s", qzos::errorText(code).c_str());
+  return text;
+}
+
+// ---- TLS ---------------------------------------------------------------------------------
+
+void* qzpi_SSL_CTX_new(void) { return nullptr; }
+
+void qzpi_SSL_CTX_free(void*) {}
+
+void* qzpi_SSL_new(void*) { return nullptr; }
+
+void qzpi_SSL_free(void*) {}
+
+void qzpi_SSL_shutdown(void*) {}
+
+void* qzpi_SSL_get_peer_certificate(void*) { return nullptr; }
+
+int qzpi_SSL_read(void*, void*, int) { return 0; }
+
+int qzpi_SSL_write(void*, const void*, int) { return 0; }
 
 // ---- Video -------------------------------------------------------------------------------
 

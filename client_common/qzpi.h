@@ -90,6 +90,49 @@ void qzpi_print_log(int level, const char* format, ...) __attribute__((format(pr
 // Stores the client clock in milliseconds: 0; null: -2.
 int qzpi_time(uint64_t* nowMillis);
 
+// ---- Sockets (IPv4 TCP; every call answers -2 for a null socket) -------------------------
+
+// A new socket object, or null when it could not be made. A socket whose system socket
+// could not be created is still returned and fails its later operations with -1001.
+void* qzpi_socket(void);
+// Frees the socket object (closing it when still open): 0; null: -2.
+int qzpi_socket_delete(void* socket);
+// `address` is dotted IPv4 text: 0 connected, -1003 in progress (non-blocking), -1001.
+int qzpi_socket_connect(void* socket, const char* address, unsigned short port);
+// Bytes accepted, or -1001.
+int qzpi_socket_send(void* socket, const char* data, int length);
+// Bytes received, 0 closed by the peer, or -1001.
+int qzpi_socket_recv(void* socket, char* buffer, int size);
+// `kind` 0 write, 1 read, 2 all: a ready count, 0 time-out, -1 unknown kind, -1001 (also
+// when waiting for writing finds a refused connect).
+int qzpi_socket_select(void* socket, int kind, int timeoutMillis);
+// `mode` 0 non-blocking, 1 blocking: 0 or -1001.
+int qzpi_socket_setBlockingMode(void* socket, unsigned char mode);
+// `kind` 0 send buffer, 1 receive buffer, 2 no-delay, 3 reuse address: 0, -1, -1001.
+int qzpi_socket_setsockopt(void* socket, int kind, const int32_t* value);
+// Both directions: 0 or -1001.
+int qzpi_socket_shutdown(void* socket);
+// 0 or -1001 (also for a socket closed before).
+int qzpi_socket_close(void* socket);
+// The system's message text for an error code, in a buffer of the calling thread that the
+// thread's next call overwrites.
+const char* qzpi_get_error_text(int code);
+
+// ---- TLS: this platform provides none ----------------------------------------------------
+
+// Null: no context.
+void* qzpi_SSL_CTX_new(void);
+void qzpi_SSL_CTX_free(void* context);
+// Null: no session.
+void* qzpi_SSL_new(void* context);
+void qzpi_SSL_free(void* ssl);
+void qzpi_SSL_shutdown(void* ssl);
+// Null: no certificate.
+void* qzpi_SSL_get_peer_certificate(void* ssl);
+// Transfer nothing: 0.
+int qzpi_SSL_read(void* ssl, void* buffer, int size);
+int qzpi_SSL_write(void* ssl, const void* data, int length);
+
 // ---- Video -------------------------------------------------------------------------------
 
 // One due video frame handed to the application; `data` is valid only during the call.

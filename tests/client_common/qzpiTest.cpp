@@ -1,8 +1,11 @@
 #include "client_common/qzpi.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "client/QZLogger.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -229,4 +233,65 @@ TEST(qzpiTest, PrintLogNeverReachesTheLogFile) {
   const std::string logPath = data.path() + "/Mardo/KRTClient/log.txt";
   ASSERT_TRUE(qztest::waitUntil([&] { return qztest::readFile(logPath).find("marker line") != std::string::npos; }));
   EXPECT_EQ(qztest::readFile(logPath).find("engine says"), std::string::npos);
+}
+
+TEST(qzpiTest, NullSocketGivesMinusTwoEverywhere) {
+  char buffer[4];
+  const int32_t value = 1;
+  const struct {
+    const char* name;
+    int result;
+  } cases[] = {
+      {"delete", qzpi_socket_delete(nullptr)},
+      {"connect", qzpi_socket_connect(nullptr, "127.0.0.1", 1)},
+      {"send", qzpi_socket_send(nullptr, "x", 1)},
+      {"recv", qzpi_socket_recv(nullptr, buffer, sizeof buffer)},
+      {"select", qzpi_socket_select(nullptr, 0, 0)},
+      {"setBlockingMode", qzpi_socket_setBlockingMode(nullptr, 1)},
+      {"setsockopt", qzpi_socket_setsockopt(nullptr, 0, &value)},
+      {"shutdown", qzpi_socket_shutdown(nullptr)},
+      {"close", qzpi_socket_close(nullptr)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, -2) << c.name;
+}
+
+TEST(qzpiTest, SocketConnectsSendsAndReceivesOnLoopback) {
+  qztest::LoopbackListener listener;
+
+  void* socket = qzpi_socket();
+  ASSERT_NE(socket, nullptr);
+  const int32_t noDelay = 1;
+  EXPECT_EQ(qzpi_socket_setsockopt(socket, 2, &noDelay), 0);
+  EXPECT_EQ(qzpi_socket_setBlockingMode(socket, 0), 0);
+  EXPECT_EQ(qzpi_socket_connect(socket, "127.0.0.1", listener.port()), -1003);
+  EXPECT_GT(qzpi_socket_select(socket, 0, 5000), 0);
+  EXPECT_EQ(qzpi_socket_setBlockingMode(socket, 1), 0);
+  const int peer = listener.accept();
+  EXPECT_EQ(qzpi_socket_send(socket, "hello", 5), 5);
+  char received[8] = {};
+  EXPECT_EQ(::recv(peer, received, 5, MSG_WAITALL), 5);
+  ::close(peer);
+  EXPECT_EQ(qzpi_socket_recv(socket, received, sizeof received), 0);
+  EXPECT_EQ(qzpi_socket_shutdown(socket), 0);
+  EXPECT_EQ(qzpi_socket_close(socket), 0);
+  EXPECT_EQ(qzpi_socket_close(socket), -1001);
+  EXPECT_EQ(qzpi_socket_delete(socket), 0);
+}
+
+TEST(qzpiTest, ErrorTextBelongsToTheCallingThread) {
+  const char* mine = qzpi_get_error_text(ECONNREFUSED);
+  const std::string expected = mine;
+  std::thread other([] { qzpi_get_error_text(ENOENT); });
+  other.join();
+  EXPECT_EQ(std::string(mine), expected);
+  EXPECT_EQ(expected, std::strerror(ECONNREFUSED));
+}
+
+TEST(qzpiTest, TlsCreatesNothingAndTransfersNothing) {
+  char buffer[4];
+  EXPECT_EQ(qzpi_SSL_CTX_new(), nullptr);
+  EXPECT_EQ(qzpi_SSL_new(nullptr), nullptr);
+  EXPECT_EQ(qzpi_SSL_get_peer_certificate(nullptr), nullptr);
+  EXPECT_EQ(qzpi_SSL_read(nullptr, buffer, sizeof buffer), 0);
+  EXPECT_EQ(qzpi_SSL_write(nullptr, buffer, sizeof buffer), 0);
 }
