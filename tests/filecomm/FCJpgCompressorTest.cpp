@@ -40,6 +40,7 @@ TEST_F(FCJpgCompressorTest, EveryPictureKindBecomesAnRgbJpegOfTheSameSize) {
        {10, 120, 240}},
       {"colour.jpg", "-size 40x30 'xc:rgb(10,120,240)' -quality 95", {10, 120, 240}},
       {"grey.jpg", "-size 40x30 xc:gray70 -colorspace Gray -quality 95", {179, 179, 179}},
+      {"cmyk.jpg", "-size 40x30 'xc:rgb(10,120,240)' -colorspace CMYK -quality 95", {10, 120, 240}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <regex>
+#include <thread>
 
 #include <rapidjson/document.h>
 
@@ -177,6 +178,31 @@ TEST_F(FCPDFConverterFiles, AFailedPictureOrOutputFailsTheWholeDocument) {
   ASSERT_TRUE(converter_.convertPDF({{good, 2}}, pdf));
   ASSERT_EQ(readPages(pdf).size(), 1u);
   EXPECT_EQ(readPages(pdf)[0].rotation, 270);
+}
+
+TEST_F(FCPDFConverterFiles, AssembliesOnTwoThreadsKeepTheirErrorsApart) {
+  const std::string picture = writeJpeg("shared.jpg", 64, 48);
+  const std::string missing = folder_.file("missing.jpg");
+  constexpr int kRounds = 10;
+  int saved = 0;
+  int failed = 0;
+  std::thread good([&] {
+    FCPDFConverter converter;
+    for (int i = 0; i < kRounds; ++i) {
+      saved += converter.convertPDF({{picture, 0}, {picture, 3}}, folder_.file("good" + std::to_string(i) + ".pdf"));
+    }
+  });
+  std::thread bad([&] {
+    FCPDFConverter converter;
+    for (int i = 0; i < kRounds; ++i) {
+      failed += !converter.convertPDF({{picture, 0}, {missing, 0}}, folder_.file("bad" + std::to_string(i) + ".pdf"));
+    }
+  });
+  good.join();
+  bad.join();
+  EXPECT_EQ(saved, kRounds);
+  EXPECT_EQ(failed, kRounds);
+  EXPECT_EQ(readPages(folder_.file("good9.pdf")).size(), 2u);
 }
 
 }  // namespace
