@@ -1,0 +1,97 @@
+#include "tools/board-sim/BoardSim.h"
+
+namespace boardsim {
+
+BoardSim::BoardSim(BoardSimConfig config, Recorder::EventFn onEvent)
+    : config_(std::move(config)), recorder_(std::move(onEvent)) {}
+
+BoardSim::~BoardSim() { stop(); }
+
+bool BoardSim::start(std::string& error) {
+  if (run_) {
+    error = "already started";
+    return false;
+  }
+  if (config_.sessionId.size() != 32 || config_.castId.size() != 32 || config_.switchCastId.size() != 32) {
+    error = "session id and cast ids must have 32 characters";
+    return false;
+  }
+  run_ = std::make_unique<RunControl>(config_.runSeconds);
+  session_ = std::make_unique<SessionServer>(config_, recorder_, *run_);
+  bool started = session_->start(error) && startEngines(error);
+  if (!started) {
+    stop();
+    return false;
+  }
+  serverPort_ = session_->port();
+  enginePort_ = engine_->port();
+  recorder_.event(-1, "started",
+                  "server " + config_.serverAddress + ":" + std::to_string(serverPort()) + " engine " +
+                      config_.engineAddress + ":" + std::to_string(enginePort()) + " run " +
+                      std::to_string(config_.runSeconds) + " s");
+  return true;
+}
+
+bool BoardSim::startEngines(std::string& error) {
+  // A free port on the engine's address may be taken on the switch engine's address: try others.
+  const int attempts = config_.enginePort == 0 && !config_.switchEngineAddress.empty() ? 8 : 1;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    switchEngine_.reset();
+    engine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "engine", config_.engineAddress,
+                                             config_.castId);
+    if (!engine_->listen(config_.enginePort, error)) return false;
+    if (config_.switchEngineAddress.empty()) {
+      engine_->serveConnections();
+      return true;
+    }
+    // The client reaches every engine at its one configured engine port.
+    switchEngine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "switch-engine",
+                                                   config_.switchEngineAddress, config_.switchCastId);
+    if (switchEngine_->listen(engine_->port(), error)) {
+      engine_->setSwitchTarget(config_.switchEngineAddress, config_.switchCastId);
+      engine_->serveConnections();
+      switchEngine_->serveConnections();
+      return true;
+    }
+  }
+  return false;
+}
+
+void BoardSim::stop() {
+  if (!run_) return;
+  run_->stop();
+  recorder_.event(-1, "stopped", "");
+  switchEngine_.reset();
+  engine_.reset();
+  session_.reset();
+  run_.reset();
+}
+
+void BoardSim::waitForEnd() {
+  if (run_) run_->waitForEnd();
+}
+
+bool BoardSim::running() const { return run_ && run_->running(); }
+
+uint16_t BoardSim::serverPort() const { return serverPort_; }
+
+uint16_t BoardSim::enginePort() const { return enginePort_; }
+
+EngineServer* BoardSim::activeEngine() const {
+  if (switchEngine_ && switchEngine_->hasDownload()) return switchEngine_.get();
+  return engine_.get();
+}
+
+bool BoardSim::sendExtensionCommand(const std::string& text) {
+  EngineServer* engine = activeEngine();
+  return engine && engine->sendExtensionCommand(text);
+}
+
+bool BoardSim::endCast() {
+  EngineServer* engine = activeEngine();
+  return engine && engine->endCast();
+}
+
+bool BoardSim::switchCast() { return engine_ && engine_->switchCast(); }
+
+}  // namespace boardsim

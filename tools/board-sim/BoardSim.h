@@ -1,0 +1,72 @@
+// The board simulator for tests and the board-sim program: the QZ server's session service and
+// the QZ engine (with a second engine for cast switches) on loopback addresses, recording all
+// traffic. start() and stop() on one controlling thread; the send and record accessors from any
+// thread. The run stops by itself after the configured run time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/board-sim/BoardSimConfig.h"
+#include "tools/board-sim/EngineServer.h"
+#include "tools/board-sim/Recorder.h"
+#include "tools/board-sim/RunControl.h"
+#include "tools/board-sim/SessionServer.h"
+
+namespace boardsim {
+
+class BoardSim {
+ public:
+  // `onEvent` (optional) sees every event as it is recorded, on the thread that records it.
+  explicit BoardSim(BoardSimConfig config, Recorder::EventFn onEvent = nullptr);
+  ~BoardSim();
+  BoardSim(const BoardSim&) = delete;
+  BoardSim& operator=(const BoardSim&) = delete;
+
+  // Binds every listener and starts the threads; false with `error` (nothing left running).
+  bool start(std::string& error);
+  void stop();
+  // Blocks until the run time is over or the run was stopped.
+  void waitForEnd();
+  bool running() const;
+
+  uint16_t serverPort() const;
+  uint16_t enginePort() const;
+  const BoardSimConfig& config() const { return config_; }
+
+  // Engine payloads on the active engine's current download connection; false when there is none.
+  bool sendExtensionCommand(const std::string& text);
+  bool endCast();
+  bool switchCast();
+
+  // The record of the run so far.
+  std::vector<SimEvent> events() const { return recorder_.events(); }
+  std::vector<ConnectionRecord> connections() const { return recorder_.connections(); }
+  std::vector<HeaderRecord> headers() const { return recorder_.headers(); }
+  std::vector<CommandRecord> commands() const { return recorder_.commands(); }
+  size_t countEvents(const std::string& kind) const { return recorder_.countEvents(kind); }
+  bool waitForEvents(const std::string& kind, size_t count,
+                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const {
+    return recorder_.waitForEvents(kind, count, limit);
+  }
+
+ private:
+  bool startEngines(std::string& error);
+  EngineServer* activeEngine() const;
+
+  BoardSimConfig config_;
+  Recorder recorder_;
+  std::unique_ptr<RunControl> run_;
+  std::mutex sourceLock_;
+  std::unique_ptr<SessionServer> session_;
+  std::unique_ptr<EngineServer> engine_;
+  std::unique_ptr<EngineServer> switchEngine_;
+  uint16_t serverPort_ = 0;
+  uint16_t enginePort_ = 0;
+};
+
+}  // namespace boardsim

@@ -1,0 +1,24 @@
+// The board-sim program's command line: every configuration value and scripted fault as one
+// option. Pure function, any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/board-sim/BoardSimConfig.h"
+
+namespace boardsim {
+
+struct CommandLine {
+  BoardSimConfig config;
+  std::string framesPath;  // an Annex B .h264 file to stream, empty: no frames
+  bool help = false;
+};
+
+// Parses the arguments after the program name; false with `error` for an unknown option or a bad value.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// The option list, for --help.
+std::string commandLineUsage();
+
+}  // namespace boardsim

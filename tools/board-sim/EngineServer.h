@@ -1,0 +1,88 @@
+// One simulated QZ engine on a loopback address: accepts QZTP connections, answers time-sync and
+// initial-parameter requests on normal connections, streams video frames and engine payloads on
+// download connections (with socket rotation), and reads client payloads on upload connections.
+// listen() and serveConnections() on the caller's thread; each connection runs on a thread of the run; the send
+// functions may be called from any thread and take the current download socket's send lock.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "tools/board-sim/BoardSimConfig.h"
+#include "tools/board-sim/QztpWire.h"
+#include "tools/board-sim/Recorder.h"
+#include "tools/board-sim/RunControl.h"
+#include "tools/board-sim/SimSocket.h"
+
+namespace boardsim {
+
+class EngineServer {
+ public:
+  EngineServer(const BoardSimConfig& config, Recorder& recorder, RunControl& run, std::mutex& sourceLock,
+               std::string role, std::string address, std::string castId);
+  // Binds the listener (port 0: a free one); then serveConnections starts accepting.
+  bool listen(uint16_t port, std::string& error);
+  void serveConnections();
+  uint16_t port() const { return port_; }
+  // Where a cast switch sends the client; without one this engine never switches.
+  void setSwitchTarget(const std::string& address, const std::string& castId);
+
+  // Each sends on the current download connection; false when there is none or the send failed.
+  bool sendExtensionCommand(const std::string& text);
+  bool endCast();
+  bool switchCast();
+  bool hasDownload() const;
+
+  // The engine clock: monotonic milliseconds plus the configured offset.
+  uint64_t now() const;
+
+ private:
+  struct Link;
+  using LinkPtr = std::shared_ptr<Link>;
+
+  void acceptLoop();
+  void serve(const LinkPtr& link);
+  bool readHeader(Link& link, RequestHeader& header);
+  void serveNormal(Link& link, const RequestHeader& header);
+  void serveDownload(const LinkPtr& link);
+  void serveUpload(Link& link);
+  bool sendResponseHeader(Link& link, ConnectionKind type);
+  bool sendOn(Link& link, const Bytes& bytes, const std::string& what);
+  bool sendToDownload(const Bytes& bytes, const std::string& what);
+  void becomeCurrentDownload(const LinkPtr& link);
+  void leaveDownload(const LinkPtr& link);
+  void runScriptedCastEvents();
+  bool sendFrame(Link& link, bool& idrRequired, int& framesSent);
+  bool sendPayloadFault(Link& link);
+  bool silent() const;
+  int64_t sinceFirstDownloadMs() const;
+  void drainUntilClosed(Link& link, int limitMs);
+  void handleUploadPayload(Link& link, const Payload& payload, bool& ended);
+
+  const BoardSimConfig& config_;
+  Recorder& recorder_;
+  RunControl& run_;
+  std::mutex& sourceLock_;
+  const std::string role_;
+  const std::string address_;
+  const std::string castId_;
+  SimSocket listener_;
+  uint16_t port_ = 0;
+
+  mutable std::mutex mutex_;  // guards everything below
+  std::string switchAddress_;
+  std::string switchCastId_;
+  LinkPtr currentDownload_;
+  bool downloadSeen_ = false;
+  std::chrono::steady_clock::time_point firstDownloadAt_;
+  bool castEndSent_ = false;
+  bool castSwitchSent_ = false;
+  bool payloadFaultDone_ = false;
+  std::atomic<uint32_t> sequence_{0};
+};
+
+}  // namespace boardsim

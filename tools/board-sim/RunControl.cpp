@@ -1,0 +1,57 @@
+#include "tools/board-sim/RunControl.h"
+
+#include <pthread.h>
+
+namespace boardsim {
+
+RunControl::RunControl(int runSeconds)
+    : deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(runSeconds > 0 ? runSeconds : 0)) {}
+
+RunControl::~RunControl() { stop(); }
+
+bool RunControl::running() const { return !stopRequested_.load() && std::chrono::steady_clock::now() < deadline_; }
+
+bool RunControl::pause(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto until = std::min(deadline_, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+  wake_.wait_until(lock, until, [this] { return stopRequested_.load(); });
+  return running();
+}
+
+void RunControl::requestStop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopRequested_ = true;
+  }
+  wake_.notify_all();
+}
+
+void RunControl::waitForEnd() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_until(lock, deadline_, [this] { return stopRequested_.load(); });
+}
+
+void RunControl::stop() {
+  requestStop();
+  for (;;) {
+    std::thread next;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (threads_.empty()) return;
+      next = std::move(threads_.front());
+      threads_.pop_front();
+    }
+    if (next.joinable()) next.join();
+  }
+}
+
+void RunControl::spawn(const std::string& name, std::function<void()> body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stopRequested_) return;
+  threads_.emplace_back([name, body = std::move(body)] {
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    body();
+  });
+}
+
+}  // namespace boardsim
