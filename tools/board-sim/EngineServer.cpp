@@ -48,7 +48,8 @@ struct EngineServer::Link {
   SimSocket socket;
   int connection = 0;
   std::mutex sendLock;
-  std::atomic<bool> retire{false};
+  std::chrono::steady_clock::time_point openedAt;
+  std::chrono::milliseconds lifeTime{0};  // the socket life time its request header asked for
 };
 
 EngineServer::EngineServer(const BoardSimConfig& config, Recorder& recorder, RunControl& run, std::mutex& sourceLock,
@@ -107,7 +108,7 @@ void EngineServer::serve(const LinkPtr& link) {
     } else if (type == kNormal) {
       serveNormal(*link, header);
     } else if (type == kDownload) {
-      serveDownload(link);
+      serveDownload(link, header);
     } else {
       serveUpload(*link);
     }
@@ -244,24 +245,37 @@ void EngineServer::serveNormal(Link& link, const RequestHeader& header) {
   drainUntilClosed(link, answer.empty() ? kHeaderWaitMs : kCloseWaitMs);
 }
 
-void EngineServer::becomeCurrentDownload(const LinkPtr& link) {
-  LinkPtr previous;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    previous = std::move(currentDownload_);
-    currentDownload_ = link;
-    if (!downloadSeen_) {
-      downloadSeen_ = true;
-      firstDownloadAt_ = std::chrono::steady_clock::now();
-    }
+bool EngineServer::registerDownload(const LinkPtr& link) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (currentDownload_) {
+    nextDownload_ = link;
+    return false;
   }
-  // The old socket is ended only now that the next one has its response header.
-  if (previous) previous->retire = true;
+  currentDownload_ = link;
+  if (downloadSeen_) return false;
+  downloadSeen_ = true;
+  firstDownloadAt_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool EngineServer::isCurrentDownload(const LinkPtr& link) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return currentDownload_ == link;
+}
+
+// The old socket is ended only once the next one exists and the old one's life time is over.
+bool EngineServer::handOverIfDue(const LinkPtr& link) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (currentDownload_ != link || !nextDownload_ || std::chrono::steady_clock::now() - link->openedAt < link->lifeTime)
+    return false;
+  currentDownload_ = std::move(nextDownload_);
+  return true;
 }
 
 void EngineServer::leaveDownload(const LinkPtr& link) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (currentDownload_ == link) currentDownload_.reset();
+  if (currentDownload_ == link) currentDownload_ = std::move(nextDownload_);
+  if (nextDownload_ == link) nextDownload_.reset();
 }
 
 bool EngineServer::hasDownload() const {
@@ -368,27 +382,29 @@ bool EngineServer::sendPayloadFault(Link& link) {
   return false;
 }
 
-void EngineServer::serveDownload(const LinkPtr& link) {
+void EngineServer::serveDownload(const LinkPtr& link, const RequestHeader& header) {
   if (!sendResponseHeader(*link, kDownload)) {
     drainUntilClosed(*link, kHeaderWaitMs);
     return;
   }
-  bool firstDownload;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    firstDownload = !downloadSeen_;
-  }
-  becomeCurrentDownload(link);
+  link->openedAt = std::chrono::steady_clock::now();
+  link->lifeTime = std::chrono::seconds(header.socketLifeTime);
   const EngineFaults& faults = config_.engineFaults;
-  const bool payloadFault = firstDownload && (faults.oversizedLength || faults.zeroLength || faults.closeMidPayload);
+  const bool payloadFault =
+      registerDownload(link) && (faults.oversizedLength || faults.zeroLength || faults.closeMidPayload);
   const int frameGapMs = 1000 / static_cast<int>(std::clamp<uint32_t>(config_.video.frameRate, 1, 120));
   auto nextFrameAt = std::chrono::steady_clock::now();
+  bool streaming = false;
   bool idrRequired = true;
   int framesSent = 0;
   bool silenced = false;
   uint8_t sink[4096];
   while (run_.running()) {
-    if (link->retire) {
+    if (!streaming && isCurrentDownload(link)) {
+      streaming = true;
+      nextFrameAt = std::chrono::steady_clock::now();
+    }
+    if (streaming && handOverIfDue(link)) {
       recorder_.event(link->connection, "download-terminate", "next socket is up");
       sendOn(*link, terminatePayload(), "terminate");
       drainUntilClosed(*link, kCloseWaitMs);
@@ -398,11 +414,10 @@ void EngineServer::serveDownload(const LinkPtr& link) {
       silenced = true;
       recorder_.event(link->connection, "fault", "silent");
     }
-    if (!silenced) {
+    if (streaming && !silenced) {
       runScriptedCastEvents();
       if (payloadFault && framesSent >= faults.payloadFaultAfterFrames) {
-        if (!sendPayloadFault(*link)) break;
-        drainUntilClosed(*link, kHeaderWaitMs);
+        if (sendPayloadFault(*link)) drainUntilClosed(*link, kHeaderWaitMs);
         break;
       }
       if (std::chrono::steady_clock::now() >= nextFrameAt) {

@@ -48,15 +48,19 @@ class EngineServer {
   void serve(const LinkPtr& link);
   bool readHeader(Link& link, RequestHeader& header);
   void serveNormal(Link& link, const RequestHeader& header);
-  void serveDownload(const LinkPtr& link);
+  void serveDownload(const LinkPtr& link, const RequestHeader& header);
   void serveUpload(Link& link);
   bool sendResponseHeader(Link& link, ConnectionKind type);
   bool sendOn(Link& link, const Bytes& bytes, const std::string& what);
   bool sendToDownload(const Bytes& bytes, const std::string& what);
-  void becomeCurrentDownload(const LinkPtr& link);
+  // Answers true when `link` is the engine's very first download connection.
+  bool registerDownload(const LinkPtr& link);
+  bool isCurrentDownload(const LinkPtr& link) const;
+  bool handOverIfDue(const LinkPtr& link);
   void leaveDownload(const LinkPtr& link);
   void runScriptedCastEvents();
   bool sendFrame(Link& link, bool& idrRequired, int& framesSent);
+  // Sends the configured broken payload; answers whether the socket is to stay open.
   bool sendPayloadFault(Link& link);
   bool silent() const;
   int64_t sinceFirstDownloadMs() const;
@@ -76,7 +80,8 @@ class EngineServer {
   mutable std::mutex mutex_;  // guards everything below
   std::string switchAddress_;
   std::string switchCastId_;
-  LinkPtr currentDownload_;
+  LinkPtr currentDownload_;  // the socket frames and engine payloads go to
+  LinkPtr nextDownload_;     // a rotation's next socket, answered and waiting
   bool downloadSeen_ = false;
   std::chrono::steady_clock::time_point firstDownloadAt_;
   bool castEndSent_ = false;

@@ -50,9 +50,9 @@ class BoardSimEngineTest : public ::testing::Test {
 
   // Opens a connection of `type` with a well-formed header (and nothing else).
   void open(TestPeer& peer, uint8_t type, uint32_t requestId, const std::string& address = "127.0.0.2",
-            const std::string& castId = "") {
+            const std::string& castId = "", uint16_t lifeTime = 30) {
     ASSERT_TRUE(peer.connectTo(address, sim_->enginePort()));
-    ASSERT_TRUE(peer.sendBytes(simtest::requestHeader(type, requestId, type == 1 ? 30 : 30,
+    ASSERT_TRUE(peer.sendBytes(simtest::requestHeader(type, requestId, lifeTime,
                                                       castId.empty() ? config_.castId : castId, config_.sessionId, 0)));
   }
 
@@ -226,22 +226,35 @@ TEST_F(BoardSimEngineTest, FramesStartWithAnIdrStampedInThePast) {
   }
 }
 
-TEST_F(BoardSimEngineTest, DownloadRotationEndsTheOldSocketAfterTheNextIsUp) {
+TEST_F(BoardSimEngineTest, DownloadRotationEndsTheOldSocketOnceTheNextIsUpAndItsLifeIsOver) {
   config_.frameSource = threeFrames();
   startSim();
   TestPeer oldSocket;
-  open(oldSocket, 1, 1);
+  const auto opened = std::chrono::steady_clock::now();
+  open(oldSocket, 1, 1, "127.0.0.2", "", 1);
   ASSERT_EQ(oldSocket.readExactly(16), kResponseHeader);
   ASSERT_EQ(readPayload(oldSocket).type, 0x0101);
   TestPeer nextSocket;
   open(nextSocket, 1, 2);
-  EXPECT_FALSE(readUntilType(oldSocket, 0xFFFF).empty());
-  oldSocket.close();
   ASSERT_EQ(nextSocket.readExactly(16), kResponseHeader);
+  EXPECT_TRUE(nextSocket.quietFor(200)) << "nothing on the next socket before the switch";
+  EXPECT_FALSE(readUntilType(oldSocket, 0xFFFF).empty());
+  EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1));
+  oldSocket.close();
   const PayloadRead first = readPayload(nextSocket);
   ASSERT_EQ(first.type, 0x0101);
   EXPECT_EQ(first.bytes[29], 1) << "an IDR first on every download connection";
   EXPECT_EQ(sim_->countEvents("download-terminate"), 1u);
+}
+
+TEST_F(BoardSimEngineTest, DownloadWithoutANextSocketIsNeverEnded) {
+  config_.frameSource = threeFrames();
+  startSim();
+  TestPeer peer;
+  open(peer, 1, 1, "127.0.0.2", "", 0);
+  ASSERT_EQ(peer.readExactly(16), kResponseHeader);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(readPayload(peer).type, 0x0101);
+  EXPECT_EQ(sim_->countEvents("download-terminate"), 0u);
 }
 
 TEST_F(BoardSimEngineTest, UploadRotationAnswersTheNextSocketAndAcceptsTheTerminate) {
