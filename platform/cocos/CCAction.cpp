@@ -1,0 +1,16 @@
+#include "platform/cocos/CCAction.h"
+
+namespace cocos2d {
+
+void Action::startWithTarget(Node* target) {
+  _originalTarget = target;
+  _target = target;
+}
+
+void Action::stop() { _target = nullptr; }
+
+void Action::step(float) {}
+
+void Action::update(float) {}
+
+}  // namespace cocos2d
