@@ -1,5 +1,6 @@
 #include "client_common/qzpi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -8,10 +9,12 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "client/QZCCUClientConfig.h"
 #include "client/QZEventWaitHandle.h"
 #include "client/QZLogger.h"
 #include "client/QZMutex.h"
@@ -311,6 +314,39 @@ int qzpi_time(uint64_t* nowMillis) {
   return kResultOk;
 }
 
+// ---- Configuration -----------------------------------------------------------------------
+
+int qzpi_config_get_value(int key, char* buffer, int* size) {
+  if (!buffer || !size) {
+    logFuncError("qzpi_config_get_value", __LINE__, "Invalid Param");
+    return kResultFailed;
+  }
+  std::string value;
+  if (!qz_client::QZCCUClientConfig::getInstance()->copyValue(key, &value)) return kResultFailed;
+  const int capacity = *size;
+  *size = static_cast<int>(value.size()) + 1;
+  if (capacity < *size) {
+    logFuncError("qzpi_config_get_value", __LINE__, "copy value failed");
+    return kResultFailed;
+  }
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+  return kResultOk;
+}
+
+int qzpi_config_get_value_by_name(const char* name, char* buffer, int size, int* length) {
+  if (!name || !buffer || size <= 0 || !length) {
+    logFuncError("qzpi_config_get_value_by_name", __LINE__, "Invalid Param");
+    return kResultFailed;
+  }
+  std::string value;
+  if (!qz_client::QZCCUClientConfig::getInstance()->copyValue(name, &value)) return kResultFailed;
+  const size_t copied = std::min(value.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, value.data(), copied);
+  buffer[copied] = '\0';
+  *length = copied < value.size() ? size : static_cast<int>(value.size()) + 1;
+  return kResultOk;
+}
+
 // ---- Sockets ----------------------------------------------------------------------------
 
 void* qzpi_socket(void) {
@@ -394,6 +430,31 @@ int qzpi_SSL_read(void*, void*, int) { return 0; }
 int qzpi_SSL_write(void*, const void*, int) { return 0; }
 
 // ---- Video -------------------------------------------------------------------------------
+
+namespace {
+
+// Sets `field` from the decimal value of the configuration entry `name` when it has one.
+void readDecimalSetting(const char* name, int32_t* field) {
+  std::string value;
+  if (qz_client::QZCCUClientConfig::getInstance()->copyValue(name, &value)) {
+    *field = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+  }
+}
+
+}  // namespace
+
+int qzpi_video_get_decode_capability(QZPI_VideoDecodeCapability* capability) {
+  if (!capability) {
+    logFuncError("qzpi_video_get_decode_capability", __LINE__, "Invalid Param");
+    return kResultInvalid;
+  }
+  readDecimalSetting("QZ_VIDEO_DELAY_TIME", &capability->delayTime);
+  readDecimalSetting("QZ_DECODE_VIDEO_MAX_BITRATE", &capability->maxBitrate);
+  readDecimalSetting("QZ_DECODE_VIDEO_MAX_FRAME_RATE", &capability->maxFrameRate);
+  readDecimalSetting("QZ_DECODE_VIDEO_MAX_RESOLUTION_X", &capability->maxResolutionX);
+  readDecimalSetting("QZ_DECODE_VIDEO_MAX_RESOLUTION_Y", &capability->maxResolutionY);
+  return kResultOk;
+}
 
 int qzpi_video_push(const CM_VideoPushData* data) {
   static std::atomic<int> pushCount{0};

@@ -90,6 +90,18 @@ void qzpi_print_log(int level, const char* format, ...) __attribute__((format(pr
 // Stores the client clock in milliseconds: 0; null: -2.
 int qzpi_time(uint64_t* nowMillis);
 
+// ---- Configuration -----------------------------------------------------------------------
+
+// Copies the value of the client configuration's key index (QZConfigKey) into `buffer` and
+// sets `*size` (the buffer's size on entry) to the value's length + 1: 0. -1 when the index
+// has no value (nothing logged), when the value does not fit (`*size` still set) or an
+// argument is null.
+int qzpi_config_get_value(int key, char* buffer, int* size);
+// Copies the value of the entry named `name`, cut to size - 1 characters and terminated;
+// `*length` is the value's length + 1, or `size` when it was cut: 0. -1 when no entry has
+// that name (the buffer is untouched) or an argument is null.
+int qzpi_config_get_value_by_name(const char* name, char* buffer, int size, int* length);
+
 // ---- Sockets (IPv4 TCP; every call answers -2 for a null socket) -------------------------
 
 // A new socket object, or null when it could not be made. A socket whose system socket
@@ -134,6 +146,21 @@ int qzpi_SSL_read(void* ssl, void* buffer, int size);
 int qzpi_SSL_write(void* ssl, const void* data, int length);
 
 // ---- Video -------------------------------------------------------------------------------
+
+// The video decoder's limits. The caller clears the record; fields whose configuration key
+// has no entry keep their value.
+typedef struct QZPI_VideoDecodeCapability {
+  int32_t maxBitrate;
+  int32_t maxFrameRate;
+  int32_t maxResolutionX;
+  int32_t maxResolutionY;
+  int32_t delayTime;  // ms
+} QZPI_VideoDecodeCapability;
+
+// Fills the record from "QZ_DECODE_VIDEO_MAX_BITRATE", "QZ_DECODE_VIDEO_MAX_FRAME_RATE",
+// "QZ_DECODE_VIDEO_MAX_RESOLUTION_X", "QZ_DECODE_VIDEO_MAX_RESOLUTION_Y" and
+// "QZ_VIDEO_DELAY_TIME": 0; null: -2.
+int qzpi_video_get_decode_capability(QZPI_VideoDecodeCapability* capability);
 
 // One due video frame handed to the application; `data` is valid only during the call.
 typedef struct CM_VideoPushData {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "client/QZConfigKey.h"
 #include "client/QZLogger.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TestSupport.h"
@@ -294,4 +295,69 @@ TEST(qzpiTest, TlsCreatesNothingAndTransfersNothing) {
   EXPECT_EQ(qzpi_SSL_get_peer_certificate(nullptr), nullptr);
   EXPECT_EQ(qzpi_SSL_read(nullptr, buffer, sizeof buffer), 0);
   EXPECT_EQ(qzpi_SSL_write(nullptr, buffer, sizeof buffer), 0);
+}
+
+// The configuration is read with a data folder of the test's own, so no file is written
+// outside it.
+class qzpiConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qztest::useDataFolder(data_.path()); }
+  qztest::TempDir data_;
+};
+
+TEST_F(qzpiConfigTest, ByNameCopiesCutValuesAndReportsTheLength) {
+  struct Case {
+    const char* name;
+    int size;
+    int result;
+    const char* buffer;
+    int length;
+  } cases[] = {
+      {"QZ_ENGINE_PORT", 4, 0, "500", 4},       {"QZ_ENGINE_PORT", 8, 0, "50010", 6},
+      {"QZ_ENGINE_PORT", 6, 0, "50010", 6},     {"QZ_ENGINE_PORT", 1, 0, "", 1},
+      {"QZ_SERVER_LESS", 8, -1, "untouch", -7}, {"qz_engine_port", 8, -1, "untouch", -7},
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "untouch";
+    int length = -7;
+    EXPECT_EQ(qzpi_config_get_value_by_name(c.name, buffer, c.size, &length), c.result) << c.name << " " << c.size;
+    EXPECT_STREQ(buffer, c.buffer) << c.name << " " << c.size;
+    EXPECT_EQ(length, c.length) << c.name << " " << c.size;
+  }
+}
+
+TEST_F(qzpiConfigTest, ByIndexFailsWhenTheValueDoesNotFitAndStillSetsTheSize) {
+  struct Case {
+    int key;
+    int size;
+    int result;
+    const char* buffer;
+    int sizeAfter;
+  } cases[] = {
+      {QZ_CONFIG_KEY_APP_VERSION, 8, 0, "1.3", 4},
+      {QZ_CONFIG_KEY_APP_VERSION, 4, 0, "1.3", 4},
+      {QZ_CONFIG_KEY_APP_VERSION, 3, -1, "untouch", 4},
+      {QZ_CONFIG_KEY_APP_TYPE, 8, -1, "untouch", 11},
+      {QZ_CONFIG_KEY_SERVICE_ID, 8, -1, "untouch", 8},
+      {21, 8, -1, "untouch", 8},
+      {37, 8, -1, "untouch", 8},
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "untouch";
+    int size = c.size;
+    EXPECT_EQ(qzpi_config_get_value(c.key, buffer, &size), c.result) << c.key << " " << c.size;
+    EXPECT_STREQ(buffer, c.buffer) << c.key << " " << c.size;
+    EXPECT_EQ(size, c.sizeAfter) << c.key << " " << c.size;
+  }
+}
+
+TEST_F(qzpiConfigTest, DecoderCapabilityLeavesFieldsWithoutKeysUnchanged) {
+  QZPI_VideoDecodeCapability capability{11, 12, 13, 14, 15};
+  ASSERT_EQ(qzpi_video_get_decode_capability(&capability), 0);
+  EXPECT_EQ(capability.maxBitrate, 11);
+  EXPECT_EQ(capability.maxFrameRate, 30);
+  EXPECT_EQ(capability.maxResolutionX, 1280);
+  EXPECT_EQ(capability.maxResolutionY, 720);
+  EXPECT_EQ(capability.delayTime, 15);
+  EXPECT_EQ(qzpi_video_get_decode_capability(nullptr), -2);
 }
