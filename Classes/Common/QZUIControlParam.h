@@ -10,6 +10,7 @@
 
 #include "Classes/Common/QZUIEnumeration.h"
 #include "Classes/OSSpecific/QZUIFilePickerFile.h"
+#include "platform/cocos/CCVec2.h"
 
 namespace qz_client_ui {
 
@@ -62,6 +63,13 @@ class QZUIControlParamTopMenu : public QZUIControlParam {
   int item = 0;
 };
 
+// Request 5 from the upload buttons (items 6-8): also the pressed button's world position,
+// x at its horizontal centre, y at its bottom edge; the board screen anchors the picker there.
+class QZUIControlParamTopMenuWithPosition : public QZUIControlParamTopMenu {
+ public:
+  cocos2d::Vec2 position;
+};
+
 // Request 6, read first through this base for the action, then as pinch (2) or pan (3).
 class QZUIControlParamFrameAction : public QZUIControlParam {
  public:
@@ -93,6 +101,15 @@ class QZUIControlParamFrameActionPan : public QZUIControlParamFrameAction {
   float x = 0.0f;
   float y = 0.0f;
   int phase = E_QZUI_TOUCH_TYPE_NONE;
+};
+
+// Request 7: one step of a stroke (E_QZUI_TOUCH_TYPE), in world coordinates.
+class QZUIControlParamTouch : public QZUIControlParam {
+ public:
+  int type = 0;
+  cocos2d::Vec2 location;
+  cocos2d::Vec2 previousLocation;
+  int strokeId = 0;
 };
 
 // Request 16: 1 slides the menus out, 0 brings them back.

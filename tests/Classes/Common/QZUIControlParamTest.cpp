@@ -62,6 +62,18 @@ TEST(QZUIControlParamTest, AnsweredStateStartsUnsetSoARefusedQueryReadsAsNothing
   EXPECT_FALSE(frame->moving);
 }
 
+TEST(QZUIControlParamTest, TouchAndUploadPositionStartAtTheOrigin) {
+  qztest::OnDirtyMemory<QZUIControlParamTouch> touch;
+  EXPECT_EQ(touch->type, 0);
+  EXPECT_EQ(touch->location, cocos2d::Vec2(0.0f, 0.0f));
+  EXPECT_EQ(touch->previousLocation, cocos2d::Vec2(0.0f, 0.0f));
+  EXPECT_EQ(touch->strokeId, 0);
+
+  qztest::OnDirtyMemory<QZUIControlParamTopMenuWithPosition> upload;
+  EXPECT_EQ(upload->item, 0);
+  EXPECT_EQ(upload->position, cocos2d::Vec2(0.0f, 0.0f));
+}
+
 TEST(QZUIControlParamTest, SentValuesStartAtZeroAndEmpty) {
   qztest::OnDirtyMemory<QZUIControlParamMode> mode;
   EXPECT_EQ(mode->mode, 0);

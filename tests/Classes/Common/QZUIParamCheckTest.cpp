@@ -27,6 +27,13 @@ class QZUIParamCheckTest : public ::testing::Test {
     return qztest::waitUntil([&] { return logText().find(needle) != std::string::npos; });
   }
 
+  // Logs a marker and waits for it, so that every earlier line has been written.
+  std::string logUpToMarker() const {
+    QZLogger::getInstance()->log(QZ_LOG_ERROR, "marker");
+    EXPECT_TRUE(logged("marker"));
+    return logText();
+  }
+
   static std::string errorLine(int line) {
     return "[QZUI] ERROR " + std::string(__FILE__) + ":" + std::to_string(line);
   }
@@ -39,15 +46,18 @@ constexpr char kFunction[] = "qz_client_ui::QZUIParamCheckTest::receiver";
 TEST_F(QZUIParamCheckTest, RefusesEveryParameterOfAnotherClassWithTheCallersFileAndLine) {
   QZUIControlParamPenWidth width;
   QZUIControlParamFrameActionPinch pinch;
+  QZUIControlParamTopMenu topMenu;
 
   const int wrongClassLine = __LINE__ + 1;
   EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamPenColor, &width, kFunction), nullptr);
   const int siblingLine = __LINE__ + 1;
   EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamFrameActionPan, &pinch, kFunction), nullptr);
+  const int baseLine = __LINE__ + 1;
+  EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamTopMenuWithPosition, &topMenu, kFunction), nullptr);
   const int nullLine = __LINE__ + 1;
   EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamDrawRect, static_cast<QZUIControlParam*>(nullptr), kFunction), nullptr);
 
-  for (int line : {wrongClassLine, siblingLine, nullLine}) {
+  for (int line : {wrongClassLine, siblingLine, baseLine, nullLine}) {
     EXPECT_TRUE(logged(std::string(kFunction) + ":" + std::to_string(line) + " - " + errorLine(line))) << line;
   }
 }
@@ -71,6 +81,22 @@ TEST_F(QZUIParamCheckTest, PinchFrameActionPassesBothStepsAndAPanFailsTheSecond)
   const int panLine = __LINE__ + 1;
   EXPECT_EQ(QZUI_PARAM_CAST(QZUIControlParamFrameActionPan, action, kFunction), nullptr);
   EXPECT_TRUE(logged(errorLine(panLine)));
+}
+
+TEST_F(QZUIParamCheckTest, DerivedTopMenuParameterPassesWhereItsBaseIsExpected) {
+  QZUIControlParamTopMenuWithPosition upload;
+  upload.item = E_QZUI_TOP_MENU_IMAGE_UPLOAD;
+  upload.position = cocos2d::Vec2(100.0f, 40.0f);
+  QZUIControlParam* sent = &upload;
+
+  QZUIControlParamTopMenu* item = QZUI_PARAM_CAST(QZUIControlParamTopMenu, sent, kFunction);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->item, E_QZUI_TOP_MENU_IMAGE_UPLOAD);
+  QZUIControlParamTopMenuWithPosition* withPosition =
+      QZUI_PARAM_CAST(QZUIControlParamTopMenuWithPosition, item, kFunction);
+  ASSERT_NE(withPosition, nullptr);
+  EXPECT_FLOAT_EQ(withPosition->position.x, 100.0f);
+  EXPECT_EQ(logUpToMarker().find("[QZUI] ERROR"), std::string::npos);
 }
 
 TEST_F(QZUIParamCheckTest, ViewAndToolSelectionParametersAreCheckedTheSameWay) {
