@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client_common/cm_config.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_util.h"
+#include "client_common/qzccm_client.h"
 #include "client_common/qzpi.h"
 
 namespace {
+
+constexpr char kErrorJudgementTimeKey[] = "QZ_NETWORK_ERR_JUDGEMENT_TIME";
 
 struct VideoUploadSlot {
   uint32_t value;
@@ -45,17 +49,6 @@ struct Store {
 // Created once by cm_env_initialize, before any other engine thread exists; never freed.
 Store* g_store = nullptr;
 
-class SectionGuard {
- public:
-  explicit SectionGuard(void* section) : section_(section) { qzpi_enter_criticalsection(section_); }
-  ~SectionGuard() { qzpi_leave_criticalsection(section_); }
-  SectionGuard(const SectionGuard&) = delete;
-  SectionGuard& operator=(const SectionGuard&) = delete;
-
- private:
-  void* section_;
-};
-
 // Slot index of the record with that CastID; the caller holds the store lock.
 int findSlot(const char* castId) {
   for (int i = 0; i < CM_ENV_ENGINE_SLOT_COUNT; ++i) {
@@ -79,26 +72,26 @@ template <typename Use>
 int withRecord(const char* castId, int notFound, Use use) {
   if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return notFound;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   EngineRecord* record = findRecord(castId);
   if (record == nullptr) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to find the engine info.");
     return notFound;
   }
-  SectionGuard recordGuard(record->lock);
+  CM_SectionGuard recordGuard(record->lock);
   return use(*record);
 }
 
 template <typename Use>
 int withActiveRecord(int notFound, Use use) {
   if (g_store == nullptr) return notFound;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   EngineRecord* record = findActiveRecord();
   if (record == nullptr) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to find the active engine info.");
     return notFound;
   }
-  SectionGuard recordGuard(record->lock);
+  CM_SectionGuard recordGuard(record->lock);
   return use(*record);
 }
 
@@ -112,6 +105,14 @@ VideoUploadSlot* findUploadSlot(EngineRecord& record, uint8_t captureDeviceId) {
 void destroyRecord(EngineRecord* record) {
   qzpi_delete_criticalsection(record->lock);
   qzpi_free(record);
+}
+
+uint32_t readErrorJudgementTime() {
+  int value = 0;
+  if (cm_config_getIntValueByName(kErrorJudgementTimeKey, &value) != CM_RESULT_OK || value <= 0) {
+    return CM_ENV_DEFAULT_ERROR_JUDGEMENT_TIME;
+  }
+  return static_cast<uint32_t>(value);
 }
 
 void writeDecimal(char* destination, size_t capacity, uint32_t value, uint32_t largest) {
@@ -129,7 +130,7 @@ int cm_env_initialize(void) {
     qzpi_free(store);
     return CM_RESULT_FAILURE;
   }
-  store->errorJudgementTime = CM_ENV_DEFAULT_ERROR_JUDGEMENT_TIME;
+  store->errorJudgementTime = readErrorJudgementTime();
   g_store = store;
   return CM_RESULT_OK;
 }
@@ -141,7 +142,7 @@ uint32_t cm_env_getErrorJudgementTime(void) {
 int cm_env_setConnectionInfo(const CM_EnvConnectionInfo* info, const CM_EnvEngineIdentity* engine) {
   if (info == nullptr || engine == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   g_store->connection = *info;
   if (cm_env_addEngineInfo(engine->castType, engine->castId, engine->connectId, engine->engineAddress,
                            engine->qztpVersion, engine->extCmdVersion) != CM_RESULT_OK) {
@@ -153,7 +154,7 @@ int cm_env_setConnectionInfo(const CM_EnvConnectionInfo* info, const CM_EnvEngin
 int cm_env_getConnectionInfo(CM_EnvConnectionInfo* info) {
   if (info == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   *info = g_store->connection;
   return CM_RESULT_OK;
 }
@@ -170,7 +171,7 @@ int cm_env_addEngineInfo(uint8_t castType, const char* castId, const char* conne
                          const char* qztpVersion, const char* extCmdVersion) {
   if (castId == nullptr || connectId == nullptr || engineAddress == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   int slot = 0;
   while (slot < CM_ENV_ENGINE_SLOT_COUNT && g_store->engines[slot] != nullptr) ++slot;
   if (slot == CM_ENV_ENGINE_SLOT_COUNT) {
@@ -196,14 +197,14 @@ int cm_env_addEngineInfo(uint8_t castType, const char* castId, const char* conne
 
 int cm_env_findEngineInfo(const char* castId) {
   if (castId == nullptr || g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   return findSlot(castId);
 }
 
 int cm_env_deleteEngineInfo(const char* castId) {
   if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_NOTHING;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   int slot = findSlot(castId);
   if (slot < 0) return CM_RESULT_NOTHING;
   EngineRecord* record = g_store->engines[slot];
@@ -216,7 +217,7 @@ int cm_env_deleteEngineInfo(const char* castId) {
 int cm_env_setActiveEngine(const char* castId) {
   if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   EngineRecord* record = findRecord(castId);
   if (record == nullptr) return CM_RESULT_FAILURE;
   cm_util_copyText(g_store->activeCastId, sizeof(g_store->activeCastId), record->identity.castId);
@@ -443,7 +444,7 @@ int cm_env_getVideoDecoderCapabilityText(char* width, char* height, char* bitRat
 
 int cm_env_setRequestedCastId(const char* castId) {
   if (g_store == nullptr) return CM_RESULT_FAILURE;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   g_store->hasRequestedCastId = (castId != nullptr);
   cm_util_copyText(g_store->requestedCastId, sizeof(g_store->requestedCastId), castId);
   return CM_RESULT_OK;
@@ -452,7 +453,7 @@ int cm_env_setRequestedCastId(const char* castId) {
 int cm_env_getRequestedCastId(char* castId) {
   if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_NOTHING;
-  SectionGuard storeGuard(g_store->lock);
+  CM_SectionGuard storeGuard(g_store->lock);
   if (!g_store->hasRequestedCastId) return CM_RESULT_NOTHING;
   cm_util_copyText(castId, CM_ENV_ID_SIZE, g_store->requestedCastId);
   return CM_RESULT_OK;

@@ -122,8 +122,3 @@ int cm_env_getVideoDecoderCapabilityText(char* width, char* height, char* bitRat
 int cm_env_setRequestedCastId(const char* castId);
 // Copies the requested cast id (CM_ENV_ID_SIZE bytes): 0, or -3 when there is none.
 int cm_env_getRequestedCastId(char* castId);
-
-extern "C" {
-// Versions of the active engine (12 and 7 bytes with terminator), each optional: 0, or -3.
-int getActiveEngineVersion(char* qztpVersion, char* extCmdVersion);
-}

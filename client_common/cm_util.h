@@ -28,6 +28,18 @@ const char* cm_util_fileTag(const char* path);
 // Copies at most capacity - 1 characters of source and terminates; a missing source gives "".
 void cm_util_copyText(char* destination, size_t capacity, const char* source);
 
+// Holds a platform critical section for its scope.
+class CM_SectionGuard {
+ public:
+  explicit CM_SectionGuard(void* section) : section_(section) { qzpi_enter_criticalsection(section_); }
+  ~CM_SectionGuard() { qzpi_leave_criticalsection(section_); }
+  CM_SectionGuard(const CM_SectionGuard&) = delete;
+  CM_SectionGuard& operator=(const CM_SectionGuard&) = delete;
+
+ private:
+  void* section_;
+};
+
 void cm_util_putU16(uint8_t* destination, uint16_t value);
 void cm_util_putU32(uint8_t* destination, uint32_t value);
 void cm_util_putU64(uint8_t* destination, uint64_t value);

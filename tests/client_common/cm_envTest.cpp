@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "client/QZCCUClientConfig.h"
 #include "client_common/cm_result.h"
+#include "client_common/qzccm_client.h"
 
 namespace {
 
@@ -311,6 +313,18 @@ TEST_F(cm_envTest, DecoderCapabilitiesAndTheirTexts) {
 }
 
 TEST_F(cm_envTest, ErrorJudgementTimeDefaultsToTenSeconds) { EXPECT_EQ(cm_env_getErrorJudgementTime(), 10000u); }
+
+TEST(cm_envJudgementTimeTest, ConfiguredValueIsReadAtInitialisation) {
+  qz_client::QZCCUClientConfig::getInstance()->setValue("QZ_NETWORK_ERR_JUDGEMENT_TIME", "5000");
+  ASSERT_EQ(cm_env_initialize(), CM_RESULT_OK);
+  EXPECT_EQ(cm_env_getErrorJudgementTime(), 5000u);
+}
+
+TEST(cm_envJudgementTimeTest, EmptyValueGivesTheDefault) {
+  qz_client::QZCCUClientConfig::getInstance()->setValue("QZ_NETWORK_ERR_JUDGEMENT_TIME", "");
+  ASSERT_EQ(cm_env_initialize(), CM_RESULT_OK);
+  EXPECT_EQ(cm_env_getErrorJudgementTime(), 10000u);
+}
 
 TEST(cm_envConcurrencyTest, ConcurrentAddFindDeleteIsClean) {
   ASSERT_EQ(cm_env_initialize(), CM_RESULT_OK);
