@@ -1,0 +1,24 @@
+// The event thread: takes the oldest event, runs it, and sleeps on its wake event while the
+// queue is empty. Created by each connect and stopped by the disconnect on the caller's thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct CM_EventControlThreadInfo {
+  void* thread;
+  void* finishedEvent;            // manual reset; set when the thread leaves its loop
+  void* wakeEvent;                // manual reset; set by every append to the queue
+  std::atomic<uint8_t> stopFlag;  // 0 run, 255 stop
+  std::atomic<bool> exited;       // true once the thread touches nothing of this record any more
+  uint8_t* record;
+  uint32_t recordCapacity;
+  CM_EventControlThreadInfo* nextAbandoned;
+};
+
+// Creates the events and starts the thread: the record, or null (nothing left behind).
+CM_EventControlThreadInfo* cm_evtthread_create(void);
+// Asks the thread to stop and waits at most timeoutMillis: 0 when it ended (the record is
+// freed); -10 when it did not (the record and its events are kept, since the thread still uses
+// them).
+int cm_evtthread_stop(CM_EventControlThreadInfo* info, int timeoutMillis);
