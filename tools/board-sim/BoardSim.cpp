@@ -16,6 +16,7 @@ bool BoardSim::start(std::string& error) {
     error = "session id and cast ids must have 32 characters";
     return false;
   }
+  if (!startBoard(error)) return false;
   run_ = std::make_unique<RunControl>(config_.runSeconds);
   session_ = std::make_unique<SessionServer>(config_, recorder_, *run_);
   bool started = session_->start(error) && startEngines(error);
@@ -32,6 +33,30 @@ bool BoardSim::start(std::string& error) {
   return true;
 }
 
+bool BoardSim::startBoard(std::string& error) {
+  if (!config_.livePicture.enabled && !config_.board.enabled) return true;
+  const VideoEntry& video = config_.video;
+  if (video.width < 16 || video.height < 16 || video.width % 2 != 0 || video.height % 2 != 0) {
+    error = "the picture size must be even and at least 16x16";
+    return false;
+  }
+  canvas_ = std::make_unique<BoardCanvas>(video.width, video.height);
+  if (config_.livePicture.enabled) {
+    picture_ = std::make_unique<LivePicture>(*canvas_, video, config_.livePicture.idrIntervalFrames);
+    if (!picture_->initialize(error)) return false;
+    config_.frameSource = picture_->asSource();
+  }
+  if (config_.board.enabled) {
+    board_ = std::make_unique<BoardBehaviour>(config_.board, *canvas_, recorder_);
+    auto callerHandler = config_.onExtensionCommand;
+    config_.onExtensionCommand = [this, callerHandler](const std::string& text) {
+      if (callerHandler) callerHandler(text);
+      board_->handleCommand(text, [this](const std::string& reply) { return sendExtensionCommand(reply); });
+    };
+  }
+  return true;
+}
+
 bool BoardSim::startEngines(std::string& error) {
   // A free port on the engine's address may be taken on the switch engine's address: try others.
   const int attempts = config_.enginePort == 0 && !config_.switchEngineAddress.empty() ? 8 : 1;
@@ -40,6 +65,7 @@ bool BoardSim::startEngines(std::string& error) {
     engine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "engine", config_.engineAddress,
                                              config_.castId);
     if (!engine_->listen(config_.enginePort, error)) return false;
+    engine_->setCastStartHandler(castStartHandler());
     if (config_.switchEngineAddress.empty()) {
       engine_->serveConnections();
       return true;
@@ -48,6 +74,7 @@ bool BoardSim::startEngines(std::string& error) {
     switchEngine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "switch-engine",
                                                    config_.switchEngineAddress, config_.switchCastId);
     if (switchEngine_->listen(engine_->port(), error)) {
+      switchEngine_->setCastStartHandler(castStartHandler());
       engine_->setSwitchTarget(config_.switchEngineAddress, config_.switchCastId);
       engine_->serveConnections();
       switchEngine_->serveConnections();
@@ -65,6 +92,9 @@ void BoardSim::stop() {
   engine_.reset();
   session_.reset();
   run_.reset();
+  board_.reset();
+  picture_.reset();
+  canvas_.reset();
 }
 
 void BoardSim::waitForEnd() {
@@ -93,5 +123,31 @@ bool BoardSim::endCast() {
 }
 
 bool BoardSim::switchCast() { return engine_ && engine_->switchCast(); }
+
+std::function<void(EngineServer&)> BoardSim::castStartHandler() {
+  if (!config_.board.enabled || !config_.board.reportOnCastStart) return nullptr;
+  return [this](EngineServer& engine) {
+    const auto reply = [&engine](const std::string& text) { return engine.sendExtensionCommand(text); };
+    board_->reportOperationCondition(reply);
+    board_->reportDisplayInput(reply);
+  };
+}
+
+bool BoardSim::sendOperationCondition() {
+  bool sent = false;
+  if (board_)
+    board_->reportOperationCondition([&](const std::string& text) { return sent = sendExtensionCommand(text); });
+  return sent;
+}
+
+bool BoardSim::sendDisplayInput() {
+  bool sent = false;
+  if (board_) board_->reportDisplayInput([&](const std::string& text) { return sent = sendExtensionCommand(text); });
+  return sent;
+}
+
+void BoardSim::setBoardState(const BoardState& state) {
+  if (board_) board_->setState(state);
+}
 
 }  // namespace boardsim

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/board-sim/BoardBehaviour.h"
+#include "tools/board-sim/BoardCanvas.h"
 #include "tools/board-sim/BoardSimConfig.h"
 #include "tools/board-sim/EngineServer.h"
+#include "tools/board-sim/LivePicture.h"
 #include "tools/board-sim/Recorder.h"
 #include "tools/board-sim/RunControl.h"
 #include "tools/board-sim/SessionServer.h"
@@ -42,6 +45,12 @@ class BoardSim {
   bool sendExtensionCommand(const std::string& text);
   bool endCast();
   bool switchCast();
+  // The board's info commands on demand (board behaviour enabled); false when not sent.
+  bool sendOperationCondition();
+  bool sendDisplayInput();
+  void setBoardState(const BoardState& state);
+  // The board canvas (live picture or board behaviour enabled), else null.
+  const BoardCanvas* canvas() const { return canvas_.get(); }
 
   // The record of the run so far.
   std::vector<SimEvent> events() const { return recorder_.events(); }
@@ -55,13 +64,18 @@ class BoardSim {
   }
 
  private:
+  bool startBoard(std::string& error);
   bool startEngines(std::string& error);
   EngineServer* activeEngine() const;
+  std::function<void(EngineServer&)> castStartHandler();
 
   BoardSimConfig config_;
   Recorder recorder_;
   std::unique_ptr<RunControl> run_;
   std::mutex sourceLock_;
+  std::unique_ptr<BoardCanvas> canvas_;
+  std::unique_ptr<BoardBehaviour> board_;
+  std::unique_ptr<LivePicture> picture_;
   std::unique_ptr<SessionServer> session_;
   std::unique_ptr<EngineServer> engine_;
   std::unique_ptr<EngineServer> switchEngine_;

@@ -43,6 +43,36 @@ struct VideoEntry {
   uint16_t height = 720;
 };
 
+// When the board acknowledges a stroke point that carries an lfb_id with info/lfb.
+enum class LfbAck { kAtUp, kPerPoint, kNever };
+
+// What the board reports in info/operation_condition and info/display_input.
+struct BoardState {
+  bool pageAddition = true;
+  bool pageSwitching = true;
+  bool marker = true;
+  bool pen = true;
+  bool externalInputSwitching = true;
+  bool fileUpload = true;
+  bool reportsFileUpload = true;  // false: an older board that sends no file_upload
+  int connectedInputs = 2;
+};
+
+// The board's behaviour: drawing, pages, input switching and its info commands.
+struct BoardBehaviourConfig {
+  bool enabled = false;
+  LfbAck lfbAck = LfbAck::kAtUp;
+  BoardState state;
+  bool reportOnCastStart = true;  // operation_condition and display_input when a cast starts
+  std::string version = "1.2";    // the commands' "version"
+};
+
+// The live picture: the board canvas encoded as H.264 at the video entry's size and rate.
+struct LivePictureConfig {
+  bool enabled = false;
+  int idrIntervalFrames = 0;  // above 0: also an IDR every that many frames
+};
+
 struct BoardSimConfig {
   std::string serverAddress = "127.0.0.1";  // session server; only 127.0.0.0/8
   uint16_t serverPort = 0;                  // 0: a free port, reported by BoardSim::serverPort
@@ -76,7 +106,9 @@ struct BoardSimConfig {
   uint64_t playDelayMs = 100;
   VideoEntry video;
   int frameStampAgeMs = 5;    // encode times lie this far in the past
-  FrameSourceFn frameSource;  // none: no video frames are sent
+  FrameSourceFn frameSource;  // none: no video frames are sent (the live picture sets one)
+  LivePictureConfig livePicture;
+  BoardBehaviourConfig board;
 
   // Called for every extension command the client sends (on the upload connection's thread).
   std::function<void(const std::string& text)> onExtensionCommand;

@@ -110,6 +110,29 @@ bool videoFormat(const std::string& value, CommandLine& out) {
   return true;
 }
 
+bool lfbAck(const std::string& value, CommandLine& out) {
+  static const std::map<std::string, LfbAck> names = {
+      {"up", LfbAck::kAtUp}, {"point", LfbAck::kPerPoint}, {"never", LfbAck::kNever}};
+  const auto found = names.find(value);
+  if (found == names.end()) return false;
+  out.config.board.lfbAck = found->second;
+  return true;
+}
+
+bool denyOperation(const std::string& value, CommandLine& out) {
+  BoardState& state = out.config.board.state;
+  const std::map<std::string, bool*> names = {{"page_addition", &state.pageAddition},
+                                              {"page_switching", &state.pageSwitching},
+                                              {"marker", &state.marker},
+                                              {"pen", &state.pen},
+                                              {"external_input_switching", &state.externalInputSwitching},
+                                              {"file_upload", &state.fileUpload}};
+  const auto found = names.find(value);
+  if (found == names.end()) return false;
+  *found->second = false;
+  return true;
+}
+
 const std::map<std::string, Option>& options() {
   using C = BoardSimConfig;
   using F = EngineFaults;
@@ -141,7 +164,7 @@ const std::map<std::string, Option>& options() {
       {"--play-delay", {true, "MS initial parameters' play delay", number(&C::playDelayMs, 0, 100000)}},
       {"--video", {true, "WxH@FPS the video entry and the frame rate (1280x720@30)", videoFormat}},
       {"--frames",
-       {true, "FILE Annex B .h264 file streamed as video frames",
+       {true, "FILE Annex B .h264 file streamed as video frames instead of the live picture",
         [](const std::string& v, CommandLine& out) {
           out.framesPath = v;
           return !v.empty();
@@ -189,6 +212,47 @@ const std::map<std::string, Option>& options() {
        {true, "S fault: cast switch S seconds after the first download is up", secondsAsMs(&F::castSwitchAfterMs)}},
       {"--frames-late",
        {true, "MS fault: stamp frames this much later", faultNumber(&C::engineFaults, &F::framesLateByMs, 0, 1000000)}},
+      {"--no-live-picture", {false, "no live board picture (no frames unless --frames)", flag([](CommandLine& o) {
+                               o.config.livePicture.enabled = false;
+                             })}},
+      {"--idr-interval",
+       {true, "N also an IDR every N frames (0: only at each download start)",
+        [](const std::string& v, CommandLine& out) {
+          long parsed;
+          if (!toLong(v, 0, 100000, parsed)) return false;
+          out.config.livePicture.idrIntervalFrames = static_cast<int>(parsed);
+          return true;
+        }}},
+      {"--bitrate",
+       {true, "BITS/S the live picture's target bitrate",
+        [](const std::string& v, CommandLine& out) {
+          long parsed;
+          if (!toLong(v, 10000, 100000000, parsed)) return false;
+          out.config.video.bitrate = static_cast<uint32_t>(parsed);
+          return true;
+        }}},
+      {"--no-board", {false, "no board behaviour (commands are only recorded)", flag([](CommandLine& o) {
+                        o.config.board.enabled = false;
+                      })}},
+      {"--lfb-ack", {true, "up|point|never when strokes are acknowledged (up)", lfbAck}},
+      {"--inputs",
+       {true, "N connected inputs the board reports (2)",
+        [](const std::string& v, CommandLine& out) {
+          long parsed;
+          if (!toLong(v, 0, 16, parsed)) return false;
+          out.config.board.state.connectedInputs = static_cast<int>(parsed);
+          return true;
+        }}},
+      {"--deny",
+       {true,
+        "OP the board forbids OP (page_addition, page_switching, marker, pen, external_input_switching, file_upload)",
+        denyOperation}},
+      {"--old-board", {false, "operation_condition without file_upload", flag([](CommandLine& o) {
+                         o.config.board.state.reportsFileUpload = false;
+                       })}},
+      {"--no-report-on-start",
+       {false, "no operation_condition and display_input when a cast starts",
+        flag([](CommandLine& o) { o.config.board.reportOnCastStart = false; })}},
       {"--help", {false, "this list", flag([](CommandLine& o) { o.help = true; })}},
   };
   return table;
@@ -197,6 +261,9 @@ const std::map<std::string, Option>& options() {
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  // The program plays a whole board unless told otherwise.
+  out.config.livePicture.enabled = true;
+  out.config.board.enabled = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const auto found = options().find(args[i]);
     if (found == options().end()) {

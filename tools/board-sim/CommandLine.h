@@ -15,7 +15,8 @@ struct CommandLine {
   bool help = false;
 };
 
-// Parses the arguments after the program name; false with `error` for an unknown option or a bad value.
+// Parses the arguments after the program name (the live picture and the board behaviour are on
+// unless an option turns them off); false with `error` for an unknown option or a bad value.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // The option list, for --help.

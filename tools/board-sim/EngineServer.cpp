@@ -245,17 +245,34 @@ void EngineServer::serveNormal(Link& link, const RequestHeader& header) {
   drainUntilClosed(link, answer.empty() ? kHeaderWaitMs : kCloseWaitMs);
 }
 
-bool EngineServer::registerDownload(const LinkPtr& link) {
+bool EngineServer::registerDownload(const LinkPtr& link, bool& firstEver) {
   std::lock_guard<std::mutex> lock(mutex_);
+  firstEver = false;
   if (currentDownload_) {
     nextDownload_ = link;
     return false;
   }
   currentDownload_ = link;
-  if (downloadSeen_) return false;
-  downloadSeen_ = true;
-  firstDownloadAt_ = std::chrono::steady_clock::now();
+  if (!downloadSeen_) {
+    firstEver = true;
+    downloadSeen_ = true;
+    firstDownloadAt_ = std::chrono::steady_clock::now();
+  }
   return true;
+}
+
+void EngineServer::setCastStartHandler(std::function<void(EngineServer&)> handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  castStartHandler_ = std::move(handler);
+}
+
+void EngineServer::announceCastStart() {
+  std::function<void(EngineServer&)> handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler = castStartHandler_;
+  }
+  if (handler) handler(*this);
 }
 
 bool EngineServer::isCurrentDownload(const LinkPtr& link) const {
@@ -390,8 +407,9 @@ void EngineServer::serveDownload(const LinkPtr& link, const RequestHeader& heade
   link->openedAt = std::chrono::steady_clock::now();
   link->lifeTime = std::chrono::seconds(header.socketLifeTime);
   const EngineFaults& faults = config_.engineFaults;
-  const bool payloadFault =
-      registerDownload(link) && (faults.oversizedLength || faults.zeroLength || faults.closeMidPayload);
+  bool firstEver = false;
+  if (registerDownload(link, firstEver)) announceCastStart();
+  const bool payloadFault = firstEver && (faults.oversizedLength || faults.zeroLength || faults.closeMidPayload);
   const int frameGapMs = 1000 / static_cast<int>(std::clamp<uint32_t>(config_.video.frameRate, 1, 120));
   auto nextFrameAt = std::chrono::steady_clock::now();
   bool streaming = false;

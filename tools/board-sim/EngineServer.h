@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@ class EngineServer {
   bool endCast();
   bool switchCast();
   bool hasDownload() const;
+  // Called on the download connection's thread when a download connection starts a cast (not a
+  // rotation), after its response header; may send on this engine.
+  void setCastStartHandler(std::function<void(EngineServer&)> handler);
 
   // The engine clock: monotonic milliseconds plus the configured offset.
   uint64_t now() const;
@@ -53,8 +57,10 @@ class EngineServer {
   bool sendResponseHeader(Link& link, ConnectionKind type);
   bool sendOn(Link& link, const Bytes& bytes, const std::string& what);
   bool sendToDownload(const Bytes& bytes, const std::string& what);
-  // Answers true when `link` is the engine's very first download connection.
-  bool registerDownload(const LinkPtr& link);
+  // Answers true when `link` becomes the current download at once (a cast starts on it) and
+  // false when it waits as a rotation's next socket; `firstEver` tells the engine's first one.
+  bool registerDownload(const LinkPtr& link, bool& firstEver);
+  void announceCastStart();
   bool isCurrentDownload(const LinkPtr& link) const;
   bool handOverIfDue(const LinkPtr& link);
   void leaveDownload(const LinkPtr& link);
@@ -81,7 +87,8 @@ class EngineServer {
   std::string switchAddress_;
   std::string switchCastId_;
   LinkPtr currentDownload_;  // the socket frames and engine payloads go to
-  LinkPtr nextDownload_;     // a rotation's next socket, answered and waiting
+  LinkPtr nextDownload_;
+  std::function<void(EngineServer&)> castStartHandler_;  // a rotation's next socket, answered and waiting
   bool downloadSeen_ = false;
   std::chrono::steady_clock::time_point firstDownloadAt_;
   bool castEndSent_ = false;

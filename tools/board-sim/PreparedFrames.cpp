@@ -1,54 +1,21 @@
 #include "tools/board-sim/PreparedFrames.h"
 
+#include "tools/h264-encoder/H264AnnexB.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 namespace boardsim {
 
-namespace {
-
-struct Nal {
-  size_t start = 0;  // first byte of its start code
-  size_t body = 0;   // first byte after the start code
-};
-
-std::vector<Nal> findNals(const std::vector<uint8_t>& stream) {
-  std::vector<Nal> nals;
-  for (size_t i = 0; i + 3 <= stream.size(); ++i) {
-    if (stream[i] != 0 || stream[i + 1] != 0) continue;
-    if (stream[i + 2] == 1) {
-      nals.push_back({i > 0 && stream[i - 1] == 0 ? i - 1 : i, i + 3});
-      i += 2;
-    }
-  }
-  return nals;
-}
-
-}  // namespace
-
 std::vector<AccessUnit> PreparedFrames::splitAnnexB(const std::vector<uint8_t>& stream) {
   std::vector<AccessUnit> units;
-  const std::vector<Nal> nals = findNals(stream);
-  bool pictureSeen = false;
-  size_t unitStart = nals.empty() ? 0 : nals.front().start;
-  bool idr = false;
-  for (size_t n = 0; n < nals.size(); ++n) {
-    const size_t body = nals[n].body;
-    if (body >= stream.size()) break;
-    const int type = stream[body] & 0x1F;
-    const bool slice = type == 1 || type == 5;
-    const bool firstSliceOfPicture = slice && body + 1 < stream.size() && (stream[body + 1] & 0x80);
-    const bool opensUnit = type == 9 || type == 7 || type == 8 || type == 6 || firstSliceOfPicture;
-    if (opensUnit && pictureSeen) {
-      units.push_back({std::vector<uint8_t>(stream.begin() + unitStart, stream.begin() + nals[n].start), idr});
-      unitStart = nals[n].start;
-      pictureSeen = false;
-      idr = false;
-    }
-    pictureSeen = pictureSeen || slice;
-    idr = idr || type == 5;
+  for (std::vector<uint8_t>& bytes : qztool::splitAccessUnits(stream)) {
+    const auto nals = qztool::findNalUnits(bytes);
+    const bool idr =
+        std::any_of(nals.begin(), nals.end(), [](const qztool::H264NalUnit& nal) { return nal.type == 5; });
+    units.push_back({std::move(bytes), idr});
   }
-  if (pictureSeen) units.push_back({std::vector<uint8_t>(stream.begin() + unitStart, stream.end()), idr});
   return units;
 }
 

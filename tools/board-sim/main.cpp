@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     line.config.frameSource = frames.asSource();
+    line.config.livePicture.enabled = false;
   }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);

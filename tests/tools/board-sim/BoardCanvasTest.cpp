@@ -1,0 +1,113 @@
+#include "tools/board-sim/BoardCanvas.h"
+
+#include <gtest/gtest.h>
+
+namespace boardsim {
+namespace {
+
+constexpr int kWidth = 192;  // a tenth of the board in each direction
+constexpr int kHeight = 108;
+
+int lumaAt(const BoardCanvas& canvas, int boardX, int boardY) {
+  qztool::I420Picture picture;
+  canvas.render(0, picture);
+  return picture.y[static_cast<size_t>(boardY * kHeight / kBoardHeight) * kWidth + boardX * kWidth / kBoardWidth];
+}
+
+const InkColour kBlack{0, 0, 0, 255};
+
+TEST(BoardCanvasTest, ParsesColoursAsAlphaRedGreenBlue) {
+  struct Case {
+    const char* text;
+    bool ok;
+    InkColour colour;
+  } cases[] = {
+      {"#FFE52E00", true, {229, 46, 0, 255}},
+      {"#8053DAFF", true, {83, 218, 255, 128}},
+      {"#00000000", true, {0, 0, 0, 0}},
+      {"FFE52E00", false, {}},
+      {"#FFE52E0", false, {}},
+      {"#GGE52E00", false, {}},
+  };
+  for (const Case& c : cases) {
+    InkColour colour{1, 2, 3, 4};
+    EXPECT_EQ(parseInkColour(c.text, colour), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(colour.red, c.colour.red) << c.text;
+    EXPECT_EQ(colour.green, c.colour.green) << c.text;
+    EXPECT_EQ(colour.blue, c.colour.blue) << c.text;
+    EXPECT_EQ(colour.alpha, c.colour.alpha) << c.text;
+  }
+}
+
+TEST(BoardCanvasTest, StrokesInkThePageAndTheEraserClearsIt) {
+  BoardCanvas canvas(kWidth, kHeight);
+  const int paper = lumaAt(canvas, 960, 540);
+  EXPECT_EQ(paper, 235);
+  canvas.drawSegment(400, 540, 1500, 540, 40, kBlack, false);
+  EXPECT_EQ(lumaAt(canvas, 960, 540), 16);
+  EXPECT_EQ(lumaAt(canvas, 960, 700), paper) << "ink stays within the stroke's width";
+  canvas.drawSegment(800, 540, 1100, 540, 60, kBlack, true);
+  EXPECT_EQ(lumaAt(canvas, 960, 540), paper);
+  EXPECT_EQ(lumaAt(canvas, 500, 540), 16);
+}
+
+TEST(BoardCanvasTest, HalfTransparentInkBlends) {
+  BoardCanvas canvas(kWidth, kHeight);
+  canvas.drawSegment(900, 540, 1000, 540, 60, {0, 0, 0, 128}, false);
+  const int blended = lumaAt(canvas, 950, 540);
+  EXPECT_GT(blended, 100);
+  EXPECT_LT(blended, 150);
+}
+
+TEST(BoardCanvasTest, PointsOffTheBoardAreClipped) {
+  BoardCanvas canvas(kWidth, kHeight);
+  canvas.drawSegment(-5000, -5000, -4000, -4000, 10, kBlack, false);
+  canvas.drawSegment(60000, 540, 70000, 540, 10, kBlack, false);
+  canvas.drawSegment(-1000, 540, 300, 540, 40, kBlack, false);  // enters the board from the left
+  EXPECT_EQ(lumaAt(canvas, 100, 540), 16);
+  EXPECT_EQ(lumaAt(canvas, 960, 540), 235);
+  canvas.drawSegment(0, 0, 1919, 1079, 10, kBlack, false);
+}
+
+TEST(BoardCanvasTest, PagesTurnWithinTheirLimits) {
+  BoardCanvas canvas(kWidth, kHeight);
+  const struct {
+    const char* type;
+    bool turns;
+    int page;
+  } steps[] = {{"prev", false, 1}, {"next", false, 1}, {"add", true, 2},   {"add", true, 3},
+               {"prev", true, 2},  {"next", true, 3},  {"next", false, 3}, {"sideways", false, 3}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(canvas.turnPage(step.type), step.turns) << step.type;
+    EXPECT_EQ(canvas.pageNumber(), step.page) << step.type;
+  }
+  while (canvas.turnPage("add")) {
+  }
+  EXPECT_EQ(canvas.pageCount(), BoardCanvas::kMaxPages);
+}
+
+TEST(BoardCanvasTest, EachPageKeepsItsOwnInk) {
+  BoardCanvas canvas(kWidth, kHeight);
+  canvas.drawSegment(400, 540, 1500, 540, 40, kBlack, false);
+  canvas.turnPage("add");
+  EXPECT_EQ(lumaAt(canvas, 960, 540), 235);
+  canvas.turnPage("prev");
+  EXPECT_EQ(lumaAt(canvas, 960, 540), 16);
+}
+
+TEST(BoardCanvasTest, PictureShowsThePageNumberAndAMovingBlock) {
+  BoardCanvas canvas(kWidth, kHeight);
+  qztool::I420Picture first;
+  qztool::I420Picture later;
+  canvas.render(0, first);
+  canvas.render(10, later);
+  ASSERT_TRUE(first.isValid());
+  EXPECT_NE(first.y, later.y) << "the liveness block moves";
+  // The digit 1 is a vertical bar in the middle column of its glyph, near the top-left corner.
+  const int cell = 2;
+  EXPECT_EQ(first.y[static_cast<size_t>(cell * 2 + cell) * kWidth + cell * 2 + cell], 50);
+}
+
+}  // namespace
+}  // namespace boardsim

@@ -1,0 +1,54 @@
+// The simulated board's picture: pages of ink in board space (1920 x 1080) kept at the stream's
+// size, strokes drawn into the current page as draw commands arrive, and each video picture
+// rendered from the current page with the page number and a moving liveness block on top.
+// Any thread; every call takes the canvas lock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/h264-encoder/I420Picture.h"
+
+namespace boardsim {
+
+constexpr int kBoardWidth = 1920;
+constexpr int kBoardHeight = 1080;
+
+struct InkColour {
+  uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+// Parses "#AARRGGBB"; false for any other text.
+bool parseInkColour(const std::string& text, InkColour& out);
+
+class BoardCanvas {
+ public:
+  static constexpr int kMaxPages = 20;
+
+  // Stream size: even, at least 16 x 16.
+  BoardCanvas(int width, int height);
+
+  // A stroke segment in board coordinates, `width` in board pixels; points may lie off the board
+  // (clipped). An eraser paints the background.
+  void drawSegment(int x0, int y0, int x1, int y1, int width, const InkColour& colour, bool eraser);
+  // "next", "prev" or "add"; false when the page does not change (first/last page, page limit).
+  bool turnPage(const std::string& type);
+  int pageNumber() const;  // 1-based
+  int pageCount() const;
+  // The picture for frame number `frame`: the current page, its number, the liveness block.
+  void render(long long frame, qztool::I420Picture& out) const;
+
+ private:
+  void paintSegment(qztool::I420Picture& page, double ax, double ay, double bx, double by, double radius,
+                    const InkColour& colour) const;
+
+  const int width_;
+  const int height_;
+  mutable std::mutex mutex_;
+  std::vector<qztool::I420Picture> pages_;
+  size_t current_ = 0;
+};
+
+}  // namespace boardsim
