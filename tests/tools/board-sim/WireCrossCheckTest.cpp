@@ -152,7 +152,8 @@ TEST_F(WireCrossCheckTest, EnginePayloadsAreReadByTheClient) {
   EXPECT_STREQ(change.engineAddress, "127.0.0.3");
   EXPECT_STREQ(change.castId, kConnect);
 
-  const CM_QZTPExtCmdRecord command = clientParse(extCmdReceivedPayload("{\"a\":1}")).extCmd;
+  const Bytes commandPayload = extCmdReceivedPayload("{\"a\":1}");  // the record points into it
+  const CM_QZTPExtCmdRecord command = clientParse(commandPayload).extCmd;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(command.text), command.size), "{\"a\":1}");
 
   EXPECT_EQ(clientParse(terminatePayload()).terminate.length, 8u);
