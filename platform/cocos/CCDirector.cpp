@@ -2,6 +2,7 @@
 
 #include "platform/cocos/CCActionManager.h"
 #include "platform/cocos/CCAutoreleasePool.h"
+#include "platform/cocos/CCEventDispatcher.h"
 #include "platform/cocos/CCGLView.h"
 #include "platform/cocos/CCLog.h"
 #include "platform/cocos/CCMat4.h"
@@ -15,11 +16,13 @@ Director* Director::getInstance() {
   return director;
 }
 
-Director::Director() : _scheduler(new Scheduler()), _actionManager(new ActionManager()) {
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
   _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
 }
 
 Director::~Director() {
+  _eventDispatcher->release();
   _actionManager->release();
   _scheduler->release();
 }

@@ -16,6 +16,7 @@
 namespace cocos2d {
 
 class ActionManager;
+class EventDispatcher;
 class GLView;
 class Renderer;
 class Scene;
@@ -74,6 +75,7 @@ class Director : public Ref {
 
   Scheduler* getScheduler() const { return _scheduler; }
   ActionManager* getActionManager() const { return _actionManager; }
+  EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
   // The drawing layer installs its renderer (not owned); without one, scenes are not visited.
   void setRenderer(Renderer* renderer) { _renderer = renderer; }
   Renderer* getRenderer() const { return _renderer; }
@@ -88,6 +90,7 @@ class Director : public Ref {
 
   Scheduler* const _scheduler;
   ActionManager* const _actionManager;
+  EventDispatcher* const _eventDispatcher;
   Renderer* _renderer = nullptr;
   GLView* _openGLView = nullptr;
 

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include <vector>
+
+#include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCEventDispatcher.h"
+#include "platform/cocos/CCEventTouch.h"
 #include "platform/cocos/CCLog.h"
+#include "platform/cocos/CCTouch.h"
 
 namespace cocos2d {
 
@@ -10,7 +16,9 @@ GLContextAttrs GLView::s_glContextAttrs;
 
 GLView::GLView() {}
 
-GLView::~GLView() {}
+GLView::~GLView() {
+  for (auto& down : _touchesDown) down.second->release();
+}
 
 GLView* GLView::create() {
   GLView* view = new GLView();
@@ -79,6 +87,49 @@ Vec2 GLView::convertToGL(const Vec2& uiPoint) const {
 Vec2 GLView::convertToUI(const Vec2& glPoint) const {
   return Vec2(glPoint.x * _scaleX + _viewPortRect.origin.x,
               _frameSize.height - (glPoint.y * _scaleY + _viewPortRect.origin.y));
+}
+
+void GLView::handleTouches(EventTouch::EventCode phase, int num, const intptr_t ids[], const float xs[],
+                           const float ys[]) {
+  std::vector<Touch*> touches;
+  std::vector<intptr_t> touchIds;
+  for (int i = 0; i < num; ++i) {
+    auto down = _touchesDown.find(ids[i]);
+    if (phase == EventTouch::EventCode::BEGAN && down == _touchesDown.end()) {
+      down = _touchesDown.emplace(ids[i], new Touch()).first;
+    } else if (phase == EventTouch::EventCode::BEGAN || down == _touchesDown.end()) {
+      continue;
+    }
+    down->second->setTouchInfo(static_cast<int>(ids[i]), xs[i], ys[i]);
+    touches.push_back(down->second);
+    touchIds.push_back(ids[i]);
+  }
+  if (touches.empty()) return;
+  EventTouch event;
+  event.setEventCode(phase);
+  event.setTouches(touches);
+  Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+  if (phase != EventTouch::EventCode::ENDED && phase != EventTouch::EventCode::CANCELLED) return;
+  for (size_t i = 0; i < touches.size(); ++i) {
+    _touchesDown.erase(touchIds[i]);
+    touches[i]->release();
+  }
+}
+
+void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]) {
+  handleTouches(EventTouch::EventCode::BEGAN, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]) {
+  handleTouches(EventTouch::EventCode::MOVED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]) {
+  handleTouches(EventTouch::EventCode::ENDED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]) {
+  handleTouches(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
 }
 
 void GLView::setGLContextAttrs(GLContextAttrs& attrs) { s_glContextAttrs = attrs; }

@@ -6,14 +6,19 @@
 // upwards. The window itself (GTK, GL context, input) is a subclass. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
+#include "platform/cocos/CCEventTouch.h"
 #include "platform/cocos/CCRect.h"
 #include "platform/cocos/CCRef.h"
 #include "platform/cocos/CCSize.h"
 #include "platform/cocos/CCVec2.h"
 
 namespace cocos2d {
+
+class Touch;
 
 enum class ResolutionPolicy {
   // Stretches to the frame in both directions; the aspect may change.
@@ -68,6 +73,13 @@ class GLView : public Ref {
   Vec2 convertToGL(const Vec2& uiPoint) const;
   Vec2 convertToUI(const Vec2& glPoint) const;
 
+  // Window input: touch (or mouse) phases at frame pixels, dispatched as touch events through
+  // the director's event dispatcher. An id that is not down is ignored by move, end and cancel.
+  void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
+  void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
+  void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
+  void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
+
   void setViewName(const std::string& name) { _viewName = name; }
   const std::string& getViewName() const { return _viewName; }
 
@@ -77,6 +89,7 @@ class GLView : public Ref {
  protected:
   GLView();
   void updateDesignResolutionSize();
+  void handleTouches(EventTouch::EventCode phase, int num, const intptr_t ids[], const float xs[], const float ys[]);
 
   Size _frameSize;
   Size _designResolutionSize;
@@ -85,6 +98,7 @@ class GLView : public Ref {
   float _scaleX = 1.0f;
   float _scaleY = 1.0f;
   std::string _viewName;
+  std::map<intptr_t, Touch*> _touchesDown;
 
   static GLContextAttrs s_glContextAttrs;
 };

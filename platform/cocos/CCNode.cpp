@@ -6,6 +6,7 @@
 #include "platform/cocos/CCAction.h"
 #include "platform/cocos/CCActionManager.h"
 #include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCEventDispatcher.h"
 #include "platform/cocos/CCGLProgram.h"
 #include "platform/cocos/CCGLProgramState.h"
 #include "platform/cocos/CCLog.h"
@@ -17,9 +18,12 @@ namespace cocos2d {
 unsigned int Node::s_globalOrderOfArrival = 0;
 
 Node::Node()
-    : _scheduler(Director::getInstance()->getScheduler()), _actionManager(Director::getInstance()->getActionManager()) {
+    : _scheduler(Director::getInstance()->getScheduler()),
+      _actionManager(Director::getInstance()->getActionManager()),
+      _eventDispatcher(Director::getInstance()->getEventDispatcher()) {
   _scheduler->retain();
   _actionManager->retain();
+  _eventDispatcher->retain();
 }
 
 Node::~Node() {
@@ -27,8 +31,10 @@ Node::~Node() {
   _children.clear();
   _actionManager->removeAllActionsFromTarget(this);
   _scheduler->unscheduleAllForTarget(this);
+  _eventDispatcher->removeEventListenersForTarget(this);
   CC_SAFE_RELEASE(_glProgram);
   CC_SAFE_RELEASE(_glProgramState);
+  _eventDispatcher->release();
   _actionManager->release();
   _scheduler->release();
 }
@@ -328,6 +334,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
+  _eventDispatcher->removeEventListenersForTarget(this);
   Vector<Node*> children = _children;
   for (Node* child : children) child->cleanup();
 }
@@ -335,11 +342,13 @@ void Node::cleanup() {
 void Node::pause() {
   _scheduler->pauseTarget(this);
   _actionManager->pauseTarget(this);
+  _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
   _scheduler->resumeTarget(this);
   _actionManager->resumeTarget(this);
+  _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
 // ---- actions ----

@@ -23,6 +23,7 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class Renderer;
@@ -167,6 +168,7 @@ class Node : public Ref {
 
   Scheduler* getScheduler() const { return _scheduler; }
   ActionManager* getActionManager() const { return _actionManager; }
+  EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
   // The order in which this node was added among its siblings (later draws on top at equal z).
   unsigned int getOrderOfArrival() const { return _orderOfArrival; }
@@ -210,6 +212,7 @@ class Node : public Ref {
   bool _running = false;
   Scheduler* _scheduler;
   ActionManager* _actionManager;
+  EventDispatcher* _eventDispatcher;
 
  private:
   static unsigned int s_globalOrderOfArrival;
