@@ -175,14 +175,16 @@ int cm_eventctrl_enqueue(uint32_t type, uint32_t value, const void* data, uint32
 int cm_eventctrl_notifyStatus(int status, int result, const void* extra, uint32_t extraLength) {
   if (extraLength > 0 && extra == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (extraLength > kEventQueueSize) return CM_RESULT_BUFFER_FULL;
+  // Most notifications carry a small extra (a CastID, a frame record): no allocation for those.
+  uint8_t small[256];
   uint32_t length = sizeof(CM_EventQueueRealData) + extraLength;
-  auto* data = static_cast<uint8_t*>(qzpi_malloc(length));
+  auto* data = length <= sizeof(small) ? small : static_cast<uint8_t*>(qzpi_malloc(length));
   if (data == nullptr) return CM_RESULT_BUFFER_ALLOCATION;
   CM_EventQueueRealData real{static_cast<int32_t>(extraLength), result, status};
   std::memcpy(data, &real, sizeof(real));
   if (extraLength > 0) std::memcpy(data + sizeof(real), extra, extraLength);
   int queued = cm_eventctrl_enqueue(CM_EVT_NOTIFY_CAST_STATUS, 0, data, length);
-  qzpi_free(data);
+  if (data != small) qzpi_free(data);
   return queued;
 }
 

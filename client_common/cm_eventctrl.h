@@ -77,7 +77,7 @@ struct CM_EventHandlers {
 
 // Creates the event queue (closed) and the error state: 0, or -1.
 int cm_eventctrl_initialize(void);
-// Replaces the handler table (copied).
+// Replaces the handler table (copied); before the first connect, while no event thread runs.
 void cm_eventctrl_setHandlers(const CM_EventHandlers* handlers);
 const CM_EventHandlers* cm_eventctrl_getHandlers(void);
 void cm_eventctrl_setCastNotify(CM_CastNotifyFunc castNotify);

@@ -174,3 +174,11 @@ TEST_F(cm_eventctrlTest, MissingHandlersSkipTheirStep) {
   runQueued();
   EXPECT_TRUE(g_calls.empty());
 }
+
+TEST_F(cm_eventctrlTest, LargeNotificationExtrasArriveWhole) {
+  std::string extra(1000, 'e');
+  ASSERT_EQ(cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_STATUS_STARTED, 7, extra.c_str(), uint32_t(extra.size() + 1)),
+            CM_RESULT_OK);
+  runQueued();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"notify 4 7 " + extra});
+}
