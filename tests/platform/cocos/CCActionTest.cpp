@@ -11,6 +11,7 @@
 #include "platform/cocos/CCRotateBy.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCSequence.h"
+#include "tests/platform/cocos/RunningScene.h"
 
 using namespace cocos2d;
 
@@ -20,9 +21,7 @@ class CCActionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     director = Director::getInstance();
-    scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(0.0f);
+    scene = qztest::startRunningScene();
     node = Node::create();
     scene->addChild(node);
   }

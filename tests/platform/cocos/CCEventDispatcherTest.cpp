@@ -15,6 +15,7 @@
 #include "platform/cocos/CCGLView.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCTouch.h"
+#include "tests/platform/cocos/RunningScene.h"
 
 using namespace cocos2d;
 
@@ -25,9 +26,7 @@ class CCEventDispatcherTest : public ::testing::Test {
   void SetUp() override {
     director = Director::getInstance();
     dispatcher = director->getEventDispatcher();
-    scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(0.0f);
+    scene = qztest::startRunningScene();
   }
 
   // A touch listener on `node` that journals its calls as "<name> <phase>".

@@ -12,6 +12,7 @@
 #include "platform/cocos/CCMenuItemImage.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCTouch.h"
+#include "tests/platform/cocos/RunningScene.h"
 
 using namespace cocos2d;
 
@@ -22,9 +23,7 @@ class CCMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     director = Director::getInstance();
-    scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(0.0f);
+    scene = qztest::startRunningScene();
   }
 
   // A menu inside `holder` with one 100 x 50 item centred on (100, 100).

@@ -9,6 +9,7 @@
 #include "platform/cocos/CCGLProgramState.h"
 #include "platform/cocos/CCMoveTo.h"
 #include "platform/cocos/CCScene.h"
+#include "tests/platform/cocos/RunningScene.h"
 
 using cocos2d::Director;
 using cocos2d::Node;
@@ -137,9 +138,7 @@ TEST(CCNodeTest, AnUnparentedAutoreleasedNodeIsFreedAtTheEndOfTheFrame) {
 
 TEST(CCNodeTest, ActionsAndSchedulesOfANodeNotYetRunningWaitUntilItEnters) {
   Director* director = Director::getInstance();
-  cocos2d::Scene* scene = cocos2d::Scene::create();
-  director->runWithScene(scene);
-  director->mainLoop(0.0f);
+  cocos2d::Scene* scene = qztest::startRunningScene();
 
   Node* node = Node::create();
   node->retain();
@@ -159,9 +158,7 @@ TEST(CCNodeTest, ActionsAndSchedulesOfANodeNotYetRunningWaitUntilItEnters) {
 
 TEST(CCNodeTest, RemovalWithCleanupStopsActionsAndSchedules) {
   Director* director = Director::getInstance();
-  cocos2d::Scene* scene = cocos2d::Scene::create();
-  director->runWithScene(scene);
-  director->mainLoop(0.0f);
+  cocos2d::Scene* scene = qztest::startRunningScene();
 
   struct Case {
     bool cleanup;
