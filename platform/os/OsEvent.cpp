@@ -6,11 +6,11 @@ namespace qzos {
 
 Event::Event(bool manualReset) : manualReset_(manualReset) {}
 
+// Waiters are woken while the lock is held: a waiter that returns may destroy the event at
+// once, and nothing here touches it after the lock is released.
 void Event::set() {
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    signalled_ = true;
-  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  signalled_ = true;
   if (manualReset_) {
     changed_.notify_all();
   } else {
