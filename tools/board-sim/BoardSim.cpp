@@ -63,7 +63,7 @@ bool BoardSim::startEngines(std::string& error) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     switchEngine_.reset();
     engine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "engine", config_.engineAddress,
-                                             config_.castId);
+                                             config_.castId, config_.castType);
     if (!engine_->listen(config_.enginePort, error)) return false;
     engine_->setCastStartHandler(castStartHandler());
     if (config_.switchEngineAddress.empty()) {
@@ -71,11 +71,12 @@ bool BoardSim::startEngines(std::string& error) {
       return true;
     }
     // The client reaches every engine at its one configured engine port.
-    switchEngine_ = std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "switch-engine",
-                                                   config_.switchEngineAddress, config_.switchCastId);
+    switchEngine_ =
+        std::make_unique<EngineServer>(config_, recorder_, *run_, sourceLock_, "switch-engine",
+                                       config_.switchEngineAddress, config_.switchCastId, config_.switchCastType);
     if (switchEngine_->listen(engine_->port(), error)) {
       switchEngine_->setCastStartHandler(castStartHandler());
-      engine_->setSwitchTarget(config_.switchEngineAddress, config_.switchCastId);
+      engine_->setSwitchTarget(config_.switchEngineAddress, config_.switchCastId, config_.switchCastType);
       engine_->serveConnections();
       switchEngine_->serveConnections();
       return true;

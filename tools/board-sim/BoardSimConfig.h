@@ -101,7 +101,8 @@ struct BoardSimConfig {
 
   // Engine.
   int64_t engineClockOffsetMs = 0;  // engine clock = monotonic milliseconds + this
-  int castType = 1;                 // initial parameters; 9: waiting
+  int castType = 1;                 // initial parameters; 9: waiting (then no video frames are sent)
+  int switchCastType = 1;           // the cast a cast switch moves to
   uint16_t streamFlags = 1;         // bit 0 video, bit 4 audio
   uint64_t playDelayMs = 100;
   VideoEntry video;

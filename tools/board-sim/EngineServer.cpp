@@ -16,6 +16,7 @@ constexpr int kRequestReadMs = 5000;
 constexpr int kCloseWaitMs = 3000;
 constexpr uint32_t kMaxRequestLength = 64 * 1024;
 constexpr size_t kMaxUploadPayload = 4 * 1024 * 1024;
+constexpr int kWaitingCastType = 9;
 
 const char* typeName(int type) {
   switch (type) {
@@ -53,14 +54,15 @@ struct EngineServer::Link {
 };
 
 EngineServer::EngineServer(const BoardSimConfig& config, Recorder& recorder, RunControl& run, std::mutex& sourceLock,
-                           std::string role, std::string address, std::string castId)
+                           std::string role, std::string address, std::string castId, int castType)
     : config_(config),
       recorder_(recorder),
       run_(run),
       sourceLock_(sourceLock),
       role_(std::move(role)),
       address_(std::move(address)),
-      castId_(std::move(castId)) {}
+      castId_(std::move(castId)),
+      castType_(castType) {}
 
 bool EngineServer::listen(uint16_t port, std::string& error) {
   if (!listener_.listenOn(address_, port, error)) return false;
@@ -72,10 +74,11 @@ void EngineServer::serveConnections() {
   run_.spawn("sim-" + role_, [this] { acceptLoop(); });
 }
 
-void EngineServer::setSwitchTarget(const std::string& address, const std::string& castId) {
+void EngineServer::setSwitchTarget(const std::string& address, const std::string& castId, int castType) {
   std::lock_guard<std::mutex> lock(mutex_);
   switchAddress_ = address;
   switchCastId_ = castId;
+  switchCastType_ = castType;
 }
 
 uint64_t EngineServer::now() const {
@@ -217,7 +220,7 @@ void EngineServer::serveNormal(Link& link, const RequestHeader& header) {
       recorder_.event(link.connection, "init-param-request", "request=" + std::to_string(requestId));
       InitParamFields fields;
       fields.requestId = requestId;
-      fields.castType = static_cast<uint16_t>(config_.castType);
+      fields.castType = static_cast<uint16_t>(castType_);
       fields.streamFlags = config_.streamFlags;
       fields.playDelayMs = config_.playDelayMs;
       fields.video = config_.video;
@@ -320,14 +323,16 @@ bool EngineServer::endCast() { return sendToDownload(castEndPayload(castId_), "c
 bool EngineServer::switchCast() {
   std::string address;
   std::string castId;
+  int castType;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     address = switchAddress_;
     castId = switchCastId_;
+    castType = switchCastType_;
   }
   if (address.empty()) return false;
   // The client keeps only the part before the first "/".
-  return sendToDownload(castSwitchPayload(static_cast<uint16_t>(config_.castType), address + "/engine", castId),
+  return sendToDownload(castSwitchPayload(static_cast<uint16_t>(castType), address + "/engine", castId),
                         "cast switch to " + address + " cast=" + castId);
 }
 
@@ -349,7 +354,7 @@ void EngineServer::runScriptedCastEvents() {
 }
 
 bool EngineServer::sendFrame(Link& link, bool& idrRequired, int& framesSent) {
-  if (!config_.frameSource) return true;
+  if (!config_.frameSource || castType_ == kWaitingCastType) return true;
   FrameRequest request;
   request.idrRequired = idrRequired;
   request.sequence = sequence_.load() + 1;

@@ -24,13 +24,13 @@ namespace boardsim {
 class EngineServer {
  public:
   EngineServer(const BoardSimConfig& config, Recorder& recorder, RunControl& run, std::mutex& sourceLock,
-               std::string role, std::string address, std::string castId);
+               std::string role, std::string address, std::string castId, int castType);
   // Binds the listener (port 0: a free one); then serveConnections starts accepting.
   bool listen(uint16_t port, std::string& error);
   void serveConnections();
   uint16_t port() const { return port_; }
   // Where a cast switch sends the client; without one this engine never switches.
-  void setSwitchTarget(const std::string& address, const std::string& castId);
+  void setSwitchTarget(const std::string& address, const std::string& castId, int castType);
 
   // Each sends on the current download connection; false when there is none or the send failed.
   bool sendExtensionCommand(const std::string& text);
@@ -80,12 +80,14 @@ class EngineServer {
   const std::string role_;
   const std::string address_;
   const std::string castId_;
+  const int castType_;  // 9: a waiting cast, which shows no video
   SimSocket listener_;
   uint16_t port_ = 0;
 
   mutable std::mutex mutex_;  // guards everything below
   std::string switchAddress_;
   std::string switchCastId_;
+  int switchCastType_ = 0;
   LinkPtr currentDownload_;  // the socket frames and engine payloads go to
   LinkPtr nextDownload_;
   std::function<void(EngineServer&)> castStartHandler_;  // a rotation's next socket, answered and waiting

@@ -302,6 +302,32 @@ TEST_F(BoardSimEngineTest, CastSwitchNamesTheSecondEngineThatServesTheNewCast) {
   EXPECT_EQ(sim_->countEvents("header-mismatch"), 0u);
 }
 
+TEST_F(BoardSimEngineTest, WaitingCastShowsNoVideoUntilItSwitchesToALiveCast) {
+  config_.castType = 9;
+  config_.switchCastType = 1;
+  config_.frameSource = threeFrames();
+  startSim();
+  TestPeer waiting;
+  open(waiting, 1, 1);
+  ASSERT_EQ(waiting.readExactly(16), kResponseHeader);
+  EXPECT_TRUE(waiting.quietFor(300)) << "no frames while waiting";
+  ASSERT_TRUE(sim_->switchCast());
+  const PayloadRead change = readPayload(waiting);
+  ASSERT_EQ(change.type, 0x0105);
+  EXPECT_EQ(change.bytes[8] << 8 | change.bytes[9], 1);
+  TestPeer normal;
+  ASSERT_TRUE(normal.connectTo("127.0.0.3", sim_->enginePort()));
+  normal.sendBytes(simtest::concat({simtest::requestHeader(0, 2, 0, config_.switchCastId, config_.sessionId, 20),
+                                    simtest::requestPayload(3, 3), simtest::terminate()}));
+  const Bytes answer = normal.readExactly(16 + 52 + 8);
+  ASSERT_EQ(answer.size(), 76u);
+  EXPECT_EQ(answer[16 + 12] << 8 | answer[16 + 13], 1) << "the new cast is live";
+  TestPeer live;
+  open(live, 1, 4, "127.0.0.3", config_.switchCastId);
+  ASSERT_EQ(live.readExactly(16), kResponseHeader);
+  EXPECT_EQ(readPayload(live).type, 0x0101);
+}
+
 TEST_F(BoardSimEngineTest, HeaderWithOtherIdsIsReported) {
   startSim();
   TestPeer peer;

@@ -21,6 +21,7 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
       {{"--run-seconds", "600"}, [](const CommandLine& l) { return l.config.runSeconds == 600; }},
       {{"--clock-offset", "1000000"}, [](const CommandLine& l) { return l.config.engineClockOffsetMs == 1000000; }},
       {{"--cast-type", "9"}, [](const CommandLine& l) { return l.config.castType == 9; }},
+      {{"--switch-cast-type", "3"}, [](const CommandLine& l) { return l.config.switchCastType == 3; }},
       {{"--video", "1920x1080@25"},
        [](const CommandLine& l) {
          return l.config.video.width == 1920 && l.config.video.height == 1080 && l.config.video.frameRate == 25;
@@ -48,6 +49,19 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
       {{"--cast-switch-after", "0.2"},
        [](const CommandLine& l) { return l.config.engineFaults.castSwitchAfterMs == 200; }},
       {{"--frames-late", "400"}, [](const CommandLine& l) { return l.config.engineFaults.framesLateByMs == 400; }},
+      {{"--no-live-picture"},
+       [](const CommandLine& l) { return !l.config.livePicture.enabled && l.config.board.enabled; }},
+      {{"--idr-interval", "60"}, [](const CommandLine& l) { return l.config.livePicture.idrIntervalFrames == 60; }},
+      {{"--bitrate", "2000000"}, [](const CommandLine& l) { return l.config.video.bitrate == 2000000; }},
+      {{"--no-board"}, [](const CommandLine& l) { return !l.config.board.enabled && l.config.livePicture.enabled; }},
+      {{"--lfb-ack", "point"}, [](const CommandLine& l) { return l.config.board.lfbAck == LfbAck::kPerPoint; }},
+      {{"--lfb-ack", "never"}, [](const CommandLine& l) { return l.config.board.lfbAck == LfbAck::kNever; }},
+      {{"--inputs", "3"}, [](const CommandLine& l) { return l.config.board.state.connectedInputs == 3; }},
+      {{"--deny", "pen"},
+       [](const CommandLine& l) { return !l.config.board.state.pen && l.config.board.state.marker; }},
+      {{"--deny", "file_upload"}, [](const CommandLine& l) { return !l.config.board.state.fileUpload; }},
+      {{"--old-board"}, [](const CommandLine& l) { return !l.config.board.state.reportsFileUpload; }},
+      {{"--no-report-on-start"}, [](const CommandLine& l) { return !l.config.board.reportOnCastStart; }},
       {{"--help"}, [](const CommandLine& l) { return l.help; }},
   };
   for (const Case& c : cases) {
@@ -57,6 +71,18 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_TRUE(c.holds(line)) << c.args[0];
     EXPECT_NE(commandLineUsage().find(c.args[0] + " "), std::string::npos) << c.args[0];
   }
+}
+
+TEST(CommandLineTest, TheProgramPlaysAWholeBoardByDefault) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine({}, line, error));
+  EXPECT_TRUE(line.config.livePicture.enabled);
+  EXPECT_TRUE(line.config.board.enabled);
+  EXPECT_EQ(line.config.video.width, 1280);
+  EXPECT_EQ(line.config.video.height, 720);
+  EXPECT_EQ(line.config.video.frameRate, 30u);
+  EXPECT_EQ(line.config.runSeconds, 300);
 }
 
 TEST(CommandLineTest, BadInputIsRefusedWithAReason) {
@@ -71,6 +97,9 @@ TEST(CommandLineTest, BadInputIsRefusedWithAReason) {
       {"--refuse", "sideways"},
       {"--silent-after", "-1"},
       {"--status", "20"},
+      {"--lfb-ack", "sometimes"},
+      {"--deny", "everything"},
+      {"--inputs", "99"},
   };
   for (const auto& args : cases) {
     CommandLine line;
