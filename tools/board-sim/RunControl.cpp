@@ -38,20 +38,35 @@ void RunControl::stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (threads_.empty()) return;
-      next = std::move(threads_.front());
+      next = std::move(threads_.front().thread);
       threads_.pop_front();
     }
     if (next.joinable()) next.join();
   }
 }
 
+void RunControl::reapFinished() {
+  for (auto worker = threads_.begin(); worker != threads_.end();) {
+    if (!worker->finished->load()) {
+      ++worker;
+      continue;
+    }
+    worker->thread.join();
+    worker = threads_.erase(worker);
+  }
+}
+
 void RunControl::spawn(const std::string& name, std::function<void()> body) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopRequested_) return;
-  threads_.emplace_back([name, body = std::move(body)] {
+  reapFinished();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([name, finished, body = std::move(body)] {
     pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     body();
+    finished->store(true);
   });
+  threads_.push_back({std::move(thread), std::move(finished)});
 }
 
 }  // namespace boardsim

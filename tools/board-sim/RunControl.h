@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,7 +37,14 @@ class RunControl {
   std::atomic<bool> stopRequested_{false};
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::list<std::thread> threads_;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  // Joins the threads that have ended, so a long run does not keep them all.
+  void reapFinished();
+
+  std::list<Worker> threads_;
 };
 
 }  // namespace boardsim
