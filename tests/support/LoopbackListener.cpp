@@ -8,13 +8,13 @@
 
 namespace qztest {
 
-LoopbackListener::LoopbackListener() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+LoopbackListener::LoopbackListener(int backlog) : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (handle_ < 0 || bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(handle_, 16) != 0 || getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      listen(handle_, backlog) != 0 || getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ADD_FAILURE() << "cannot listen on 127.0.0.1";
     return;
   }

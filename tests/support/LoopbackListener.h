@@ -8,7 +8,8 @@ namespace qztest {
 
 class LoopbackListener {
  public:
-  LoopbackListener();
+  // `backlog`: how many connections may wait to be accepted.
+  explicit LoopbackListener(int backlog = 16);
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;
