@@ -1,11 +1,11 @@
 #include "client_common/cm_sockcon.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "client/QZConfigKey.h"
 #include "client/QZSocket.h"
+#include "client_common/cm_config.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kAddressSize = 46;
 constexpr int kRequestSize = 512;
-constexpr int kSwitchSize = 16;
 constexpr int kSelectWrite = 0;
 constexpr int kSelectRead = 1;
 constexpr int kNonBlocking = 0;
@@ -30,23 +29,16 @@ constexpr char kContentLength[] = "Content-Length: ";
 // Reads one configuration value into `buffer`; false when the key could not be read.
 bool readSetting(int key, char* buffer, int size) { return qzpi_config_get_value(key, buffer, &size) == 0; }
 
-bool readSwitch(int key, uint8_t* flag) {
-  char value[kSwitchSize] = {};
-  if (!readSetting(key, value, sizeof value)) return false;
-  *flag = std::strcmp(value, "ON") == 0 ? 1 : 0;
-  return true;
-}
-
 // Fills `proxy` from the configuration: 0, or -1 at the first key that cannot be read.
 int readProxySettings(CM_ProxyInfo* proxy) {
   std::memset(proxy, 0, sizeof *proxy);
-  if (!readSwitch(QZ_CONFIG_KEY_PROXY_USE, &proxy->use)) return CM_RESULT_FAILURE;
+  proxy->use = cm_config_isSwitchOn(QZ_CONFIG_KEY_PROXY_USE) ? 1 : 0;
   if (!proxy->use) return CM_RESULT_OK;
   if (!readSetting(QZ_CONFIG_KEY_PROXY_ADDRESS, proxy->address, sizeof proxy->address)) return CM_RESULT_FAILURE;
-  char port[CM_SOCKCON_TEXT_SIZE] = {};
-  if (!readSetting(QZ_CONFIG_KEY_PROXY_PORT, port, sizeof port)) return CM_RESULT_FAILURE;
-  proxy->port = static_cast<uint16_t>(std::strtol(port, nullptr, 10));
-  if (!readSwitch(QZ_CONFIG_KEY_PROXY_NEED_AUTHENTICATION, &proxy->needAuthentication)) return CM_RESULT_FAILURE;
+  int port = 0;
+  cm_config_getIntValue(QZ_CONFIG_KEY_PROXY_PORT, &port);  // the empty default is port 0
+  proxy->port = static_cast<uint16_t>(port);
+  proxy->needAuthentication = cm_config_isSwitchOn(QZ_CONFIG_KEY_PROXY_NEED_AUTHENTICATION) ? 1 : 0;
   if (!proxy->needAuthentication) return CM_RESULT_OK;
   if (!readSetting(QZ_CONFIG_KEY_PROXY_AUTHUSER, proxy->user, sizeof proxy->user)) return CM_RESULT_FAILURE;
   if (!readSetting(QZ_CONFIG_KEY_PROXY_PASSWORD, proxy->password, sizeof proxy->password)) return CM_RESULT_FAILURE;

@@ -1,8 +1,6 @@
 #include "client_common/cm_sslclient.h"
 
-#include <cstdlib>
-#include <cstring>
-
+#include "client_common/cm_config.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_tcpclient.h"
 #include "client_common/cm_util.h"
@@ -10,8 +8,6 @@
 
 namespace {
 
-constexpr int kSwitchSize = 16;
-constexpr int kNumberSize = 16;
 constexpr int kNoContext = -8;
 
 struct TlsState {
@@ -32,16 +28,10 @@ void releaseState() {
 }
 
 void readSettings(TlsState* state) {
-  char cipherNone[kSwitchSize] = {};
-  int length = 0;
-  if (qzpi_config_get_value_by_name("QZ_SSL_CIPHER_NONE", cipherNone, sizeof cipherNone, &length) == 0 &&
-      std::strcmp(cipherNone, "ON") == 0) {
-    CM_DEBUG_LOG(CM_LOG_INFO, "QZ_SSL_CIPHER_NONE is ON");
-  }
-  char retry[kNumberSize] = {};
-  if (qzpi_config_get_value_by_name("QZ_SSL_RETRY_INTERVAL", retry, sizeof retry, &length) == 0) {
-    const long interval = std::strtol(retry, nullptr, 10);
-    if (interval >= 0) state->retryInterval = static_cast<int32_t>(interval);
+  if (cm_config_isSwitchOnByName("QZ_SSL_CIPHER_NONE")) CM_DEBUG_LOG(CM_LOG_INFO, "QZ_SSL_CIPHER_NONE is ON");
+  int interval = -1;
+  if (cm_config_getIntValueByName("QZ_SSL_RETRY_INTERVAL", &interval) == 0 && interval >= 0) {
+    state->retryInterval = interval;
   }
 }
 

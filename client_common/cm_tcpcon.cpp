@@ -1,14 +1,12 @@
 #include "client_common/cm_tcpcon.h"
 
 #include <atomic>
-#include <cstring>
 
+#include "client_common/cm_config.h"
 #include "client_common/cm_result.h"
 #include "client_common/qzpi.h"
 
 namespace {
-
-constexpr int kSwitchSize = 8;
 
 // Chosen once by cm_tcpcon_initialize.
 std::atomic<bool> g_useTls{false};
@@ -16,10 +14,7 @@ std::atomic<bool> g_useTls{false};
 }  // namespace
 
 int cm_tcpcon_initialize(void) {
-  char disableSsl[kSwitchSize] = {};
-  int length = 0;
-  const bool disabled = qzpi_config_get_value_by_name("QZ_DISABLE_SSL", disableSsl, sizeof disableSsl, &length) == 0 &&
-                        std::strcmp(disableSsl, "ON") == 0;
+  const bool disabled = cm_config_isSwitchOnByName("QZ_DISABLE_SSL");
   g_useTls = !disabled;
   return disabled ? CM_RESULT_OK : cm_sslclient_initialize();
 }
