@@ -231,7 +231,7 @@ TEST_F(BoardSimEngineTest, DownloadRotationEndsTheOldSocketOnceTheNextIsUpAndIts
   startSim();
   TestPeer oldSocket;
   const auto opened = std::chrono::steady_clock::now();
-  open(oldSocket, 1, 1, "127.0.0.2", "", 1);
+  open(oldSocket, 1, 1, "127.0.0.2", "", 2);
   ASSERT_EQ(oldSocket.readExactly(16), kResponseHeader);
   ASSERT_EQ(readPayload(oldSocket).type, 0x0101);
   TestPeer nextSocket;
@@ -239,7 +239,7 @@ TEST_F(BoardSimEngineTest, DownloadRotationEndsTheOldSocketOnceTheNextIsUpAndIts
   ASSERT_EQ(nextSocket.readExactly(16), kResponseHeader);
   EXPECT_TRUE(nextSocket.quietFor(200)) << "nothing on the next socket before the switch";
   EXPECT_FALSE(readUntilType(oldSocket, 0xFFFF).empty());
-  EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(2));
   oldSocket.close();
   const PayloadRead first = readPayload(nextSocket);
   ASSERT_EQ(first.type, 0x0101);
