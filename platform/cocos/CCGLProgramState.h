@@ -1,8 +1,13 @@
-// GLProgramState: a program with the uniform values one node draws with. This layer only
-// holds it by reference in the nodes' program-state slots; the drawing layer gives it its GL
-// side. Main thread only.
+// GLProgramState: a program together with the uniform values one node draws with. `apply`
+// puts the program in use, sets the built-in matrices from the node's transform and then the
+// node's own values. Main thread only.
 #pragma once
 
+#include <map>
+#include <string>
+
+#include "platform/cocos/CCGL.h"
+#include "platform/cocos/CCMat4.h"
 #include "platform/cocos/CCRef.h"
 
 namespace cocos2d {
@@ -11,7 +16,31 @@ class GLProgram;
 
 class GLProgramState : public Ref {
  public:
-  GLProgramState() = default;
+  // Null for a null program.
+  static GLProgramState* create(GLProgram* program);
+  // A fresh state for the program; states are small and each node keeps its own values.
+  static GLProgramState* getOrCreateWithGLProgram(GLProgram* program);
+  // The state of one of the engine's own programs (GLProgramCache), or null for an unknown name.
+  static GLProgramState* getOrCreateWithGLProgramName(const std::string& programName);
+
+  ~GLProgramState() override;
+
+  GLProgram* getGLProgram() const { return _program; }
+
+  void setUniformInt(const std::string& uniformName, int value);
+  void setUniformFloat(const std::string& uniformName, float value);
+
+  // use + built-ins from `modelView` + the values set here.
+  void apply(const Mat4& modelView);
+  void applyGLProgram(const Mat4& modelView);
+  void applyUniforms();
+
+ private:
+  explicit GLProgramState(GLProgram* program);
+
+  GLProgram* const _program;
+  std::map<std::string, int> _intUniforms;
+  std::map<std::string, float> _floatUniforms;
 };
 
 }  // namespace cocos2d

@@ -6,6 +6,7 @@
 
 #include "platform/cocos/CCAutoreleasePool.h"
 #include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCGLProgram.h"
 #include "platform/cocos/CCGLProgramState.h"
 #include "platform/cocos/CCMoveTo.h"
 #include "platform/cocos/CCScene.h"
@@ -188,13 +189,16 @@ TEST(CCNodeTest, RemovalWithCleanupStopsActionsAndSchedules) {
 }
 
 TEST(CCNodeTest, ProgramStateSlotsHoldAReference) {
-  cocos2d::GLProgramState* state = new cocos2d::GLProgramState();
+  auto* program = new cocos2d::GLProgram();
+  cocos2d::GLProgramState* state = cocos2d::GLProgramState::create(program);
+  state->retain();
+  program->release();
   Node* node = Node::create();
   node->setGLProgramState(state);
   EXPECT_EQ(node->getGLProgramState(), state);
-  EXPECT_EQ(state->getReferenceCount(), 2u);
+  EXPECT_EQ(state->getReferenceCount(), 3u);
   node->setGLProgramState(nullptr);
-  EXPECT_EQ(state->getReferenceCount(), 1u);
+  EXPECT_EQ(state->getReferenceCount(), 2u);
   state->release();
 }
 

@@ -1,0 +1,79 @@
+#include "platform/cocos/CCStreamingVertexBuffer.h"
+
+#include <algorithm>
+
+#include "platform/cocos/CCGLStateCache.h"
+#include "platform/cocos/CCLog.h"
+
+namespace cocos2d {
+
+namespace {
+
+constexpr size_t kInitialCapacity = 256 * 1024;
+constexpr size_t kAlignment = 16;
+
+size_t componentBytes(GLenum type) {
+  switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+      return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+      return 2;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+StreamingVertexBuffer* StreamingVertexBuffer::getInstance() {
+  static StreamingVertexBuffer* instance = new StreamingVertexBuffer();
+  return instance;
+}
+
+bool StreamingVertexBuffer::vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                                GLsizei stride, const void* data, GLsizei vertexCount) {
+  size_t component = componentBytes(type);
+  if (component == 0 || size < 1 || size > 4 || stride < 0 || vertexCount < 1 || data == nullptr) {
+    log("StreamingVertexBuffer: refused attribute %u (type 0x%x, size %d, %d vertices)", index, type, size,
+        vertexCount);
+    return false;
+  }
+  size_t element = component * static_cast<size_t>(size);
+  size_t step = stride == 0 ? element : static_cast<size_t>(stride);
+  size_t bytes = step * static_cast<size_t>(vertexCount - 1) + element;
+  GL::bindSharedVertexArray();
+  size_t offset = reserve(bytes);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+  glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(step),
+                        reinterpret_cast<const void*>(offset));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+size_t StreamingVertexBuffer::reserve(size_t bytes) {
+  if (_buffer == 0) glGenBuffers(1, &_buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+  size_t offset = (_offset + kAlignment - 1) / kAlignment * kAlignment;
+  if (_capacity == 0 || offset + bytes > _capacity) {
+    // Fresh storage: draws already queued keep the old one, so no wait on the GPU.
+    _capacity = std::max({_capacity, kInitialCapacity, bytes});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  _offset = offset + bytes;
+  return offset;
+}
+
+void StreamingVertexBuffer::forgetContext() {
+  _buffer = 0;
+  _capacity = 0;
+  _offset = 0;
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,99 @@
+#include "platform/cocos/CCSprite.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "DisplayHarness.h"
+#include "ImageFixtures.h"
+#include "cocos2d.h"
+#include "tests/support/TestSupport.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kRed(255, 0, 0, 255);
+
+std::string writeSquare(const qztest::TempDir& dir, const std::string& name, int side,
+                        const std::vector<unsigned char>& rgba) {
+  qztest::PngFixture png{side, side, PNG_COLOR_TYPE_RGBA, 8, {}, {}, {}};
+  for (int i = 0; i < side * side; ++i) png.samples.insert(png.samples.end(), rgba.begin(), rgba.end());
+  std::string path = dir.file(name);
+  qztest::writePng(path, png);
+  return path;
+}
+
+// A probe at a design point: the design's y counts from the bottom of the 300-high window.
+qztest::PixelProbe atDesign(int x, int y, const Color4B& expected) { return {x, 299 - y, expected}; }
+
+}  // namespace
+
+TEST(CCSpriteTest, APictureDrawsAtItsOwnSizeFromTheBoxsBottomLeft) {
+  qztest::TempDir dir;
+  std::string path = writeSquare(dir, "square.png", 80, {255, 0, 0, 255});
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  Scene* scene = Scene::create();
+  Sprite* cornerAnchored = Sprite::create(path);
+  ASSERT_NE(cornerAnchored, nullptr);
+  cornerAnchored->setAnchorPoint(Vec2(0.0f, 0.0f));
+  cornerAnchored->setPosition(20, 20);
+  cornerAnchored->setContentSize(Size(92, 140));
+  // Centre-anchored: the anchor is the centre of the 92 x 140 box, not of the picture.
+  Sprite* centreAnchored = Sprite::create(path);
+  centreAnchored->setPosition(250, 150);
+  centreAnchored->setContentSize(Size(92, 140));
+  scene->addChild(cornerAnchored);
+  scene->addChild(centreAnchored);
+  Director::getInstance()->runWithScene(scene);
+
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(
+      *frame, {atDesign(20, 20, kRed), atDesign(99, 99, kRed), atDesign(19, 20, kBlack), atDesign(100, 50, kBlack),
+               atDesign(50, 100, kBlack), atDesign(204, 80, kRed), atDesign(283, 159, kRed), atDesign(203, 80, kBlack),
+               atDesign(284, 100, kBlack), atDesign(250, 160, kBlack), atDesign(250, 79, kBlack)});
+  EXPECT_EQ(cornerAnchored->getTexture(), centreAnchored->getTexture());
+}
+
+TEST(CCSpriteTest, TranslucentPicturesArePremultipliedBeforeBlending) {
+  qztest::TempDir dir;
+  std::string path = writeSquare(dir, "half.png", 8, {255, 255, 0, 128});
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  Scene* scene = Scene::create();
+  Sprite* sprite = Sprite::create(path);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_TRUE(sprite->getTexture()->hasPremultipliedAlpha());
+  sprite->setPosition(200, 150);
+  scene->addChild(sprite);
+  Director::getInstance()->runWithScene(scene);
+
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(*frame, {atDesign(200, 150, Color4B(128, 128, 0, 255))}, 2);
+}
+
+TEST(CCSpriteTest, TheTextureCacheKeepsTexturesAcrossScenes) {
+  qztest::TempDir dir;
+  std::string path = writeSquare(dir, "kept.png", 4, {0, 0, 255, 255});
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  Scene* first = Scene::create();
+  Sprite* sprite = Sprite::create(path);
+  first->addChild(sprite);
+  Texture2D* texture = sprite->getTexture();
+  Director::getInstance()->runWithScene(first);
+  ASSERT_TRUE(qztest::captureFrame(view).has_value());
+  Director::getInstance()->replaceScene(Scene::create());
+  ASSERT_TRUE(qztest::captureFrame(view).has_value());
+  ASSERT_TRUE(qztest::captureFrame(view).has_value());
+
+  EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(path), texture);
+  EXPECT_EQ(TextureCache::getInstance()->addImage(path), texture);
+  EXPECT_NE(texture->getName(), 0u);
+}
+
+TEST(CCSpriteTest, AMissingPictureMakesNoSprite) {
+  qztest::TempDir dir;
+  qztest::openWindow(400, 300, 400, 300);
+  EXPECT_EQ(Sprite::create(dir.file("missing.png")), nullptr);
+}

@@ -1,0 +1,78 @@
+#include "DisplayHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace qztest {
+
+namespace {
+
+gboolean wakeUp(gpointer) { return G_SOURCE_CONTINUE; }
+
+}  // namespace
+
+cocos2d::GLViewImpl* openWindow(int width, int height, float designWidth, float designHeight) {
+  using namespace cocos2d;
+  auto size = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+  GLViewImpl* view = GLViewImpl::createWithRect("engine test", size);
+  view->setDesignResolutionSize(designWidth, designHeight, ResolutionPolicy::SHOW_ALL);
+  Director::getInstance()->setOpenGLView(view);
+  runMainLoopUntil([view, width, height] {
+    return gtk_widget_get_allocated_width(view->getGLArea()) == width &&
+           gtk_widget_get_allocated_height(view->getGLArea()) == height;
+  });
+  return view;
+}
+
+bool runMainLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+  // A short timer keeps the loop from blocking when nothing else happens.
+  guint timer = g_timeout_add(5, wakeUp, nullptr);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool held = done();
+  while (!held && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    held = done();
+  }
+  g_source_remove(timer);
+  return held;
+}
+
+std::optional<cocos2d::FramePixels> captureFrame(cocos2d::GLViewImpl* view, int timeoutMs) {
+  std::optional<cocos2d::FramePixels> frame;
+  view->captureNextFrame([&frame](const cocos2d::FramePixels& pixels) { frame = pixels; });
+  runMainLoopUntil([&frame] { return frame.has_value(); }, timeoutMs);
+  return frame;
+}
+
+bool colourNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected, int tolerance) {
+  return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+         std::abs(actual.b - expected.b) <= tolerance;
+}
+
+void expectPixels(const cocos2d::FramePixels& frame, const std::vector<PixelProbe>& probes, int tolerance) {
+  for (const PixelProbe& probe : probes) {
+    cocos2d::Color4B actual = frame.at(probe.x, probe.y);
+    EXPECT_TRUE(colourNear(actual, probe.expected, tolerance))
+        << "at (" << probe.x << ", " << probe.y << "): " << int(actual.r) << " " << int(actual.g) << " "
+        << int(actual.b) << ", expected " << int(probe.expected.r) << " " << int(probe.expected.g) << " "
+        << int(probe.expected.b);
+  }
+}
+
+}  // namespace qztest
+
+// GTK, GLib, fontconfig and the GL driver keep process-long allocations they never free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libX11.so\n";
+}
