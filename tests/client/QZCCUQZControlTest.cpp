@@ -16,70 +16,16 @@
 #include "client/QZCCUClientConfig.h"
 #include "client/QZLogger.h"
 #include "tests/client/standin/QZCCMStandIn.h"
+#include "tests/client/standin/QZCCUListenerRecorder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qz_client;
 using qzstandin::Notification;
 using qzstandin::notification;
 using qzstandin::notificationWithText;
+using qzstandin::Recorder;
 
 namespace {
-
-// Records everything the control hands to one listener.
-class Recorder {
- public:
-  Recorder() {
-    listener_.onNotifyUIEvent = [this](const QZCCUUINotifyEvent* event) {
-      std::lock_guard<std::mutex> guard(lock_);
-      types_.push_back(event->type);
-      ++counts_[event->type];
-    };
-    listener_.onVideoFrameReceived = [this](const QZCCUVideoFrameEvent* event) {
-      std::lock_guard<std::mutex> guard(lock_);
-      frames_.emplace_back(reinterpret_cast<const char*>(event->frame->data), event->frame->size);
-    };
-    listener_.onExtCommandReceived = [this](const QZCCUExtCommandEvent* event) {
-      std::lock_guard<std::mutex> guard(lock_);
-      commands_.push_back(std::string(event->kindName ? event->kindName : "(none)") + ":" +
-                          std::string(event->data->data, event->data->size));
-    };
-    QZCCUQZControl::addListener(&listener_);
-  }
-  ~Recorder() { QZCCUQZControl::removeListener(&listener_); }
-
-  std::vector<int> types() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return types_;
-  }
-  std::vector<std::string> frames() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return frames_;
-  }
-  std::vector<std::string> commands() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return commands_;
-  }
-  int count(int type) {
-    std::lock_guard<std::mutex> guard(lock_);
-    return counts_[type];
-  }
-  bool waitFor(int type, int times = 1) {
-    return qztest::waitUntil([&] { return count(type) >= times; });
-  }
-  void clear() {
-    std::lock_guard<std::mutex> guard(lock_);
-    types_.clear();
-    counts_.clear();
-  }
-
- private:
-  QZCCUListener listener_;
-  std::mutex lock_;
-  std::vector<int> types_;
-  std::map<int, int> counts_;
-  std::vector<std::string> frames_;
-  std::vector<std::string> commands_;
-};
 
 // Like the program, the main thread creates the configuration before the control.
 QZCCUQZControl* control() {
