@@ -404,6 +404,29 @@ TEST(QZCCUQZControlTest, FramesOutsideACastAreNeitherTestedNorLogged) {
   EXPECT_EQ(log.text().find("[Frame]"), std::string::npos);
 }
 
+TEST(QZCCUQZControlTest, PauseDisconnectsKeepingTheCastAndResumeRejoinsIt) {
+  Recorder recorder;
+  LogFile log;
+  startCasting(recorder, "CAST-P");
+  qzstandin::setOnConnect({});
+  QZCCUQZControl::pushEvent(new QZCCUUICommandEvent(QZCCU_UI_COMMAND_PAUSE));
+  ASSERT_TRUE(waitForState(QZCCU_STATE_PAUSED));
+  ASSERT_TRUE(qztest::waitUntil([] { return !qzstandin::connected(); }));
+
+  QZCCUQZControl::pushEvent(new QZCCUUICommandEvent(QZCCU_UI_COMMAND_RESUME));
+  ASSERT_TRUE(qztest::waitUntil([] { return qzstandin::connected(); }));
+  EXPECT_EQ(qzstandin::requestedCastIds().back(), "CAST-P");
+  qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 1));  // paused: ignored
+  qzstandin::raise(notificationWithText(QZ_CAST_NOTIFY_STATUS_STARTED, 0, "CAST-P"));
+  ASSERT_TRUE(waitForState(QZCCU_STATE_CASTING));
+  drainQueue(recorder);
+  EXPECT_EQ(recorder.count(QZCCU_UI_EVENT_TYPE_VIDEO_DELAYED), 0);
+  EXPECT_EQ(recorder.count(QZCCU_UI_EVENT_TYPE_CONNECTION_SUCCESS), 2);
+  QZLogger::getInstance()->log(QZ_LOG_INFO, "end of pause");
+  ASSERT_TRUE(log.waitForText("end of pause"));
+  EXPECT_EQ(log.text().find("[Frame]"), std::string::npos);
+}
+
 // ---- Flood and disconnect ------------------------------------------------------------------
 
 TEST(QZCCUQZControlTest, StopWhileTheEventThreadFloodsNeitherDeadlocksNorLosesAnEvent) {
