@@ -6,6 +6,7 @@
 #include "client_common/cm_env.h"
 #include "client_common/cm_eventctrl.h"
 #include "client_common/cm_evtthread.h"
+#include "client_common/cm_netmgr.h"
 #include "client_common/cm_qztpconv.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_util.h"
@@ -38,6 +39,13 @@ int32_t readLargestExtCmdSize() {
   return configured < kBufferLimit ? configured : kBufferLimit;
 }
 
+// Each engine module fills the event-control rows it owns.
+void installModuleHandlers() {
+  CM_EventHandlers handlers = *cm_eventctrl_getHandlers();
+  cm_netmgr_fillHandlers(&handlers);
+  cm_eventctrl_setHandlers(&handlers);
+}
+
 template <typename Function, typename... Arguments>
 int callIfPresent(Function handler, Arguments... arguments) {
   return handler != nullptr ? handler(arguments...) : CM_RESULT_OK;
@@ -59,6 +67,7 @@ int qzccm_client_init(const CM_CallbackFuncs* callbacks, const CM_PlayerVideoRen
     CM_DEBUG_LOG(CM_LOG_ERROR, "Runtime Environment Initialize is failed.");
     return CM_RESULT_FAILURE;
   }
+  installModuleHandlers();
   const CM_EventHandlers* handlers = cm_eventctrl_getHandlers();
   if (callIfPresent(handlers->initializeNetwork) != CM_RESULT_OK) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "NetworkManager Initialize is failed.");
