@@ -113,7 +113,7 @@ TEST(QZCCUQZControlTest, ListenerRegisteredBeforeTheControlExistsReceivesItsNoti
 TEST(QZCCUQZControlTest, EmptySlotsAreSkippedAndFramesAndCommandsReachTheirSlots) {
   Recorder recorder;
   QZCCUListener notificationsOnly;
-  int notified = 0;
+  std::atomic<int> notified{0};
   notificationsOnly.onNotifyUIEvent = [&](const QZCCUUINotifyEvent*) { ++notified; };
   QZCCUQZControl::addListener(&notificationsOnly);
   startCasting(recorder);
