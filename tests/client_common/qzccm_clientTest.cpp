@@ -183,10 +183,14 @@ TEST_F(qzccm_clientTest, SecondConnectWithoutDisconnectIsRefused) {
 
 TEST_F(qzccm_clientTest, EventsQueuedAfterDisconnectBeganNeverReachTheApplication) {
   std::atomic<bool> stop{false};
+  // The count of notifications whose queueing call has returned; the next one carries that count.
+  // It grows only after the call returns, so every value below a reading was queued before it.
   std::atomic<int> queued{0};
   std::thread producer([&] {
     while (!stop) {
-      cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_SYSTEM_WARN, queued.fetch_add(1), nullptr, 0);
+      int value = queued.load();
+      cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_SYSTEM_WARN, value, nullptr, 0);
+      queued.store(value + 1);
       std::this_thread::yield();
     }
   });
