@@ -98,9 +98,16 @@ FCUploader::FCUploader(FCHttpFileUploaderListener* listener, bool deleteFileWhen
       _passcode(passcode),
       _uploaderId(takeUploaderId()),
       _userAgent(kUserAgent),
-      _deleteFileWhenDone(deleteFileWhenDone) {}
+      _deleteFileWhenDone(deleteFileWhenDone),
+      _link(std::make_shared<Link>()) {
+  _link->uploader = this;
+}
 
 FCUploader::~FCUploader() {
+  {
+    std::lock_guard<std::mutex> guard(_link->lock);
+    _link->uploader = nullptr;
+  }
   if (!_deleteFileWhenDone || _pdfPath.empty()) return;
   if (std::remove(_pdfPath.c_str()) == 0) {
     FC_LOG(QZ_LOG_DEBUG, "[FC] Delete upload file:%s", _pdfPath.c_str());
@@ -186,12 +193,14 @@ void FCUploader::sendRequest(HttpRequest::Type type, const std::string& url, std
   auto data = std::make_shared<std::vector<char>>(std::move(body));
   int timeout = g_requestTimeoutSeconds;
   cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-      [this, type, url, headers, data, handler, timeout] {
+      [link = _link, type, url, headers, data, handler, timeout] {
         auto* request = new HttpRequest();
         request->setUrl(url);
         request->setRequestType(type);
-        request->setResponseCallback(
-            [this, handler](HttpClient* client, HttpResponse* response) { (this->*handler)(client, response); });
+        request->setResponseCallback([link, handler](HttpClient* client, HttpResponse* response) {
+          std::lock_guard<std::mutex> guard(link->lock);
+          if (link->uploader != nullptr) (link->uploader->*handler)(client, response);
+        });
         request->setHeaders(headers);
         if (!data->empty()) request->setRequestData(std::move(*data));
         HttpClient* client = HttpClient::getInstance();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ class FCUploader {
  private:
   using Handler = void (FCUploader::*)(cocos2d::network::HttpClient*, cocos2d::network::HttpResponse*);
 
+  // What an outstanding request's callback reaches the uploader through: the destructor cuts
+  // it, so an answer that arrives after the uploader is gone is dropped.
+  struct Link {
+    std::mutex lock;
+    FCUploader* uploader;
+  };
+
   void requestCapability();
   void requestServices();
   void requestDisplay();
@@ -87,4 +96,5 @@ class FCUploader {
   int _state = STATE_NEW;
   std::string _userAgent;
   const bool _deleteFileWhenDone;
+  std::shared_ptr<Link> _link;
 };
