@@ -134,7 +134,7 @@ void logConnectionFailure(const char* castId, int connectionType, int code) {
 
 void onConnectStatus(const char* castId, int connectionType, int code) {
   if (code == CM_RESULT_OK) {
-    if (connectionType == CM_CONNECTION_DOWNLOAD) cm_netmgr_changeStatus(0, CM_NETMGR_SUBSTAT_CASTING);
+    if (connectionType == CM_QZTP_CONNECTION_DOWNLOAD) cm_netmgr_changeStatus(0, CM_NETMGR_SUBSTAT_CASTING);
     return;
   }
   logConnectionFailure(castId, connectionType, code);

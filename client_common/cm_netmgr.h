@@ -29,12 +29,6 @@ enum CM_NetMgrSubstat {
   CM_NETMGR_SUBSTAT_ENGINE_DISCONNECTING = 6,
 };
 
-enum CM_ConnectionType {
-  CM_CONNECTION_NORMAL = 0,
-  CM_CONNECTION_DOWNLOAD = 1,
-  CM_CONNECTION_UPLOAD = 2,
-};
-
 enum { CM_ENGINE_COMMAND_CAST_END = 1 };
 
 // The server session's answer as the network manager receives it.

@@ -62,8 +62,8 @@ int deleteServer() {
 }
 
 void bringUp(const char* castId) {
-  g_pConnectStatusFunc(castId, CM_CONNECTION_UPLOAD, 0);
-  g_pConnectStatusFunc(castId, CM_CONNECTION_DOWNLOAD, 0);
+  g_pConnectStatusFunc(castId, CM_QZTP_CONNECTION_UPLOAD, 0);
+  g_pConnectStatusFunc(castId, CM_QZTP_CONNECTION_DOWNLOAD, 0);
 }
 
 // Registers the engine as the server session would have, and makes it active as the
@@ -260,10 +260,10 @@ TEST_F(cm_netmgrSessionTest, SessionRunsThroughItsSubstatesAndOpensSendsWithTheD
   EXPECT_EQ(notificationsSoFar(), (std::vector<std::pair<int, int>>{{QZ_CAST_NOTIFY_STATUS_SERVER_CONNECT_START, 0},
                                                                     {QZ_CAST_NOTIFY_STATUS_SERVER_CONNECTED, 200}}));
   sendCommand("before");
-  g_pConnectStatusFunc(kCastId, CM_CONNECTION_UPLOAD, 0);
+  g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_UPLOAD, 0);
   sendCommand("upload up");
   EXPECT_EQ(sentCount(), 0u);
-  g_pConnectStatusFunc(kCastId, CM_CONNECTION_DOWNLOAD, 0);
+  g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, 0);
   EXPECT_EQ(status(), std::make_pair(1, 5));
   CM_ExtCmdData draw{4, "draw"};
   ASSERT_EQ(qzccm_client_send_ext_cmd(&draw), CM_RESULT_OK);
@@ -304,8 +304,8 @@ TEST_F(cm_netmgrSessionTest, TwoFailuresInARowGiveOneNotification) {
   connectToEngine();
   bringUp(kCastId);
   notificationsSoFar();
-  g_pConnectStatusFunc(kCastId, CM_CONNECTION_DOWNLOAD, CM_RESULT_NO_ANSWER);
-  g_pConnectStatusFunc(kCastId, CM_CONNECTION_UPLOAD, CM_RESULT_CONNECT_ERROR);
+  g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, CM_RESULT_NO_ANSWER);
+  g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_UPLOAD, CM_RESULT_CONNECT_ERROR);
   EXPECT_EQ(notificationsSoFar(), (std::vector<std::pair<int, int>>{{QZ_CAST_NOTIFY_ENGINE_CONNECT_ERR, -1011}}));
   EXPECT_EQ(status().first, CM_NETMGR_STAT_ERROR_REPORTED);
   sendCommand("{}");
@@ -319,11 +319,11 @@ TEST_F(cm_netmgrSessionTest, CastEndIsReportedOnceAndNoDisconnectCommandFollows)
   connectToEngine();
   bringUp(kCastId);
   notificationsSoFar();
-  g_pEngineCommandFunc(kCastId, CM_CONNECTION_DOWNLOAD, 2, 0);
+  g_pEngineCommandFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, 2, 0);
   EXPECT_EQ(status().first, CM_NETMGR_STAT_NORMAL);
-  g_pEngineCommandFunc(kCastId, CM_CONNECTION_DOWNLOAD, CM_ENGINE_COMMAND_CAST_END, 0);
-  g_pEngineCommandFunc(kCastId, CM_CONNECTION_DOWNLOAD, CM_ENGINE_COMMAND_CAST_END, 0);
-  g_pConnectStatusFunc(kCastId, CM_CONNECTION_DOWNLOAD, CM_RESULT_CONNECT_ERROR);
+  g_pEngineCommandFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, CM_ENGINE_COMMAND_CAST_END, 0);
+  g_pEngineCommandFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, CM_ENGINE_COMMAND_CAST_END, 0);
+  g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, CM_RESULT_CONNECT_ERROR);
   EXPECT_EQ(notificationsSoFar(), (std::vector<std::pair<int, int>>{{QZ_CAST_NOTIFY_STATUS_FINISHED, 0}}));
   EXPECT_EQ(status().first, CM_NETMGR_STAT_CAST_END_REPORTED);
   EXPECT_TRUE(cm_netmgr_isBlocked());
@@ -377,7 +377,7 @@ TEST_F(cm_netmgrSessionTest, FailureCodesBecomeTheirNotifications) {
     } else {
       connectToEngine();
       bringUp(kCastId);
-      if (row.stage == kConnection) g_pConnectStatusFunc(kCastId, CM_CONNECTION_DOWNLOAD, row.code);
+      if (row.stage == kConnection) g_pConnectStatusFunc(kCastId, CM_QZTP_CONNECTION_DOWNLOAD, row.code);
       if (row.stage == kSend) {
         EXPECT_EQ(sendCommand("{}"), row.code);
       }
