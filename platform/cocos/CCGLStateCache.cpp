@@ -1,5 +1,7 @@
 #include "platform/cocos/CCGLStateCache.h"
 
+#include "platform/cocos/CCScissorStack.h"
+
 namespace cocos2d {
 
 namespace GL {
@@ -101,7 +103,10 @@ void invalidateStateCache() {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
+  // GtkGLArea switches the depth test on before every frame when it has a depth buffer; at one
+  // depth for all, later drawing would then never cover earlier drawing.
+  glDisable(GL_DEPTH_TEST);
+  ScissorStack::apply();
   bindSharedVertexArray();
   for (int index = 0; index < kMaxVertexAttribs; ++index) glDisableVertexAttribArray(index);
 }

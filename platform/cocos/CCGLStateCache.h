@@ -31,8 +31,9 @@ void blendFunc(GLenum sfactor, GLenum dfactor);
 // Enables the attributes of the flags (bit n = attribute n) and disables the others.
 void enableVertexAttribs(uint32_t flags);
 // Forgets the cached state and puts GL back to its resting state: no program, unit 0
-// active with nothing bound on the first units, blending and scissor off, no attribute
-// enabled, the shared vertex array bound.
+// active with nothing bound on the first units, blending and the depth test off, the scissor of the innermost
+// clipping layout being drawn (ScissorStack; off outside them), no attribute enabled, the
+// shared vertex array bound.
 void invalidateStateCache();
 // Binds the vertex array object every draw uses (core profile needs one); made on first use.
 void bindSharedVertexArray();
