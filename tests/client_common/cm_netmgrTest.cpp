@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "client_common/cm_env.h"
+#include "client_common/cm_equeue.h"
 #include "client_common/cm_eventctrl.h"
 #include "client_common/cm_result.h"
 #include "client_common/qzccm_client.h"
+#include "client_common/qzpi.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -204,6 +207,47 @@ TEST_F(cm_netmgrStateTest, MalformedCommandRecordsAreRefused) {
   std::memcpy(record.data(), &negative, sizeof(negative));
   EXPECT_EQ(sendExtCmdToQZEngine(record.data(), uint32_t(record.size())), CM_RESULT_INVALID_ARGUMENT);
   EXPECT_EQ(sentCount(), 0u);
+}
+
+// The type of the next queued event, taken as the event thread would; 0 when none came in time.
+uint32_t takeEventType(uint8_t** record, uint32_t* capacity) {
+  uint32_t length = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (cm_eventctrl_takeEvent(record, capacity, &length) != CM_RESULT_OK) {
+    if (std::chrono::steady_clock::now() > deadline) return 0;
+  }
+  CM_EventQueueData head{};
+  std::memcpy(&head, *record, sizeof(head));
+  return head.type;
+}
+
+// Without an event thread the test takes the events itself, the moment they are queued.
+TEST_F(cm_netmgrStateTest, EngineConnectionIsQueuedOnlyAfterTheAcceptedSessionIsRecorded) {
+  void* wake = nullptr;
+  ASSERT_EQ(qzpi_create_event(&wake, 1), 0);
+  cm_eventctrl_openQueue(wake);
+  ASSERT_EQ(connectToQZServer(), CM_RESULT_OK);
+  CM_ServerResultFunc onResult = g_peers->read([] { return g_peers->onServerResult; });
+  ASSERT_NE(onResult, nullptr);
+  CM_ServerResult answer{0, 200, {}};
+  std::strcpy(answer.castId, kCastId);
+  uint8_t* record = nullptr;
+  uint32_t capacity = 0;
+  for (int round = 0; round < 200; ++round) {
+    cm_netmgr_changeStatus(1, 2);
+    std::thread server([&] { onResult(&answer); });
+    uint32_t type = 0;
+    while ((type = takeEventType(&record, &capacity)) != CM_EVT_CONNECT_ENGINE && type != 0) {
+    }
+    int substat = 0;
+    cm_netmgr_getStatus(nullptr, &substat);
+    server.join();
+    ASSERT_EQ(type, uint32_t(CM_EVT_CONNECT_ENGINE));
+    ASSERT_EQ(substat, CM_NETMGR_SUBSTAT_SERVER_ACCEPTED) << "round " << round;
+  }
+  cm_eventctrl_closeQueue();
+  qzpi_free(record);
+  qzpi_delete_event(wake);
 }
 
 // The whole engine with its event thread; the peers stand in for the server and the engine.
