@@ -231,6 +231,34 @@ TEST_F(FileCommunicatorNodeTest, AnAnswerForAnUnknownUploaderIsAnHttpError) {
   EXPECT_EQ(sink.results(), std::vector<int>{FC_RESULT_HTTP_ERROR});
 }
 
+// Records when each result arrived.
+class TimedSink : public FileCommunicatorNodeListener {
+ public:
+  void notifyFileCommunicatorResult(int) override {
+    std::lock_guard<std::mutex> guard(lock);
+    times.push_back(std::chrono::steady_clock::now());
+  }
+  std::mutex lock;
+  std::vector<std::chrono::steady_clock::time_point> times;
+};
+
+TEST(FileCommunicatorNodeWorkerTest, TwoMessagesQueuedTogetherAreHandledOneWakeApart) {
+  TimedSink sink;
+  FileCommunicatorNode node(&sink);
+  node.init();
+  for (int id : {5001, 5002}) {
+    auto* answer = new FCMsgResponse();
+    answer->uploaderId = id;
+    node.pushMsg(answer);
+  }
+  ASSERT_TRUE(qztest::waitUntil([&] {
+    std::lock_guard<std::mutex> guard(sink.lock);
+    return sink.times.size() == 2;
+  }));
+  std::lock_guard<std::mutex> guard(sink.lock);
+  EXPECT_GE(sink.times[1] - sink.times[0], std::chrono::milliseconds(90));
+}
+
 TEST(FileCommunicatorNodeWorkerTest, ANodeWithoutWorkerAnswersAtOnce) {
   ResultSink sink;
   FileCommunicatorNode node(&sink);

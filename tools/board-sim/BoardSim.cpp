@@ -19,7 +19,7 @@ bool BoardSim::start(std::string& error) {
   if (!startBoard(error)) return false;
   run_ = std::make_unique<RunControl>(config_.runSeconds);
   session_ = std::make_unique<SessionServer>(config_, recorder_, *run_);
-  bool started = session_->start(error) && startEngines(error);
+  bool started = session_->start(error) && startEngines(error) && startFileApi(error);
   if (!started) {
     stop();
     return false;
@@ -85,9 +85,18 @@ bool BoardSim::startEngines(std::string& error) {
   return false;
 }
 
+bool BoardSim::startFileApi(std::string& error) {
+  if (!config_.fileApi.enabled) return true;
+  FileApiConfig fileApi = config_.fileApi;
+  fileApi.runSeconds = config_.runSeconds;
+  fileApi_ = std::make_unique<FileApiServer>(fileApi);
+  return fileApi_->start(error);
+}
+
 void BoardSim::stop() {
   if (!run_) return;
   run_->stop();
+  fileApi_.reset();
   recorder_.event(-1, "stopped", "");
   switchEngine_.reset();
   engine_.reset();

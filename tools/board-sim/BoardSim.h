@@ -15,6 +15,7 @@
 #include "tools/board-sim/BoardCanvas.h"
 #include "tools/board-sim/BoardSimConfig.h"
 #include "tools/board-sim/EngineServer.h"
+#include "tools/board-sim/FileApiServer.h"
 #include "tools/board-sim/LivePicture.h"
 #include "tools/board-sim/Recorder.h"
 #include "tools/board-sim/RunControl.h"
@@ -51,6 +52,8 @@ class BoardSim {
   void setBoardState(const BoardState& state);
   // The board canvas (live picture or board behaviour enabled), else null.
   const BoardCanvas* canvas() const { return canvas_.get(); }
+  // The file API (enabled in the configuration), else null.
+  FileApiServer* fileApi() const { return fileApi_.get(); }
 
   // The record of the run so far.
   std::vector<SimEvent> events() const { return recorder_.events(); }
@@ -66,6 +69,7 @@ class BoardSim {
  private:
   bool startBoard(std::string& error);
   bool startEngines(std::string& error);
+  bool startFileApi(std::string& error);
   EngineServer* activeEngine() const;
   std::function<void(EngineServer&)> castStartHandler();
 
@@ -79,6 +83,7 @@ class BoardSim {
   std::unique_ptr<SessionServer> session_;
   std::unique_ptr<EngineServer> engine_;
   std::unique_ptr<EngineServer> switchEngine_;
+  std::unique_ptr<FileApiServer> fileApi_;
   uint16_t serverPort_ = 0;
   uint16_t enginePort_ = 0;
 };

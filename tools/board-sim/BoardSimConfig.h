@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/board-sim/FileApiConfig.h"
 #include "tools/board-sim/FrameSource.h"
 
 namespace boardsim {
@@ -113,6 +114,9 @@ struct BoardSimConfig {
 
   // Called for every extension command the client sends (on the upload connection's thread).
   std::function<void(const std::string& text)> onExtensionCommand;
+
+  // The board's file API on its own port.
+  FileApiConfig fileApi;
 
   SessionFaults sessionFaults;
   EngineFaults engineFaults;

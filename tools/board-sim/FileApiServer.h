@@ -12,40 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/board-sim/FileApiConfig.h"
 #include "tools/board-sim/RunControl.h"
 #include "tools/board-sim/SimSocket.h"
 
 namespace boardsim {
-
-enum class FileApiStep : int { kCapability = 0, kServices, kDisplay, kPut, kDelete, kUnknown };
-
-struct FileApiAnswer {
-  int status = 200;
-  bool customBody = false;  // true: `body` instead of the step's default answer
-  std::string body;
-  bool hang = false;  // read the request and never answer (the connection stays open)
-  bool closeWithoutAnswer = false;
-};
-
-struct FileApiConfig {
-  std::string address = "127.0.0.1";  // only 127.0.0.0/8
-  uint16_t port = 0;                  // 0: a free port, reported by FileApiServer::port
-  int runSeconds = 120;               // the server stops by itself after this long
-  std::string serviceId = "svc-0001";
-  int remainingPages = 10;
-  std::string uploadUri;  // empty: "http://<address>:<port>/upload/<service id>"
-  FileApiAnswer answers[5];
-
-  FileApiAnswer& answer(FileApiStep step) { return answers[static_cast<int>(step)]; }
-};
-
-struct FileApiRequest {
-  FileApiStep step = FileApiStep::kUnknown;
-  std::string method;
-  std::string target;
-  std::vector<std::string> headers;  // whole header lines in the order received
-  std::string body;
-};
 
 class FileApiServer {
  public:
