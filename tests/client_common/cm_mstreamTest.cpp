@@ -1,10 +1,13 @@
 #include "client_common/cm_mstream.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +114,33 @@ TEST(cm_mstreamInitTest, QueuesTakeNinetyAndTenPercentOfTheAvailableMemory) {
   configure("QZ_AVAILABLE_MEMORY_SIZE", "2000");  // an audio queue below 1024 bytes
   EXPECT_EQ(cm_mstream_initialize(), CM_RESULT_FAILURE);
   EXPECT_EQ(cm_mstream_get(), nullptr);
+}
+
+// With the address space limited to a little more than it uses, large rings cannot be allocated.
+TEST(cm_mstreamBackOffTest, QueueSizeIsHalvedAfterAMemoryFailure) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve the address space";
+#endif
+  constexpr uint64_t kMiB = 1024 * 1024;
+  uint64_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0u);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  rlimit limited = old;
+  limited.rlim_cur = pages * uint64_t(sysconf(_SC_PAGESIZE)) + 48 * kMiB;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  CM_MediaStreamQueInfo* queue = nullptr;
+  int halved = cm_mstream_createQueue(uint32_t(128 * kMiB), CM_MEDIA_TYPE_VIDEO, &queue);
+  uint32_t size = queue != nullptr ? queue->ring->size : 0;
+  cm_msque_delete(queue);
+  queue = nullptr;
+  int failed = cm_mstream_createQueue(uint32_t(1024 * kMiB), CM_MEDIA_TYPE_VIDEO, &queue);
+  setrlimit(RLIMIT_AS, &old);
+  EXPECT_EQ(halved, CM_RESULT_OK);
+  EXPECT_EQ(size, uint32_t(32 * kMiB));
+  EXPECT_EQ(failed, CM_RESULT_BUFFER_ALLOCATION);
+  EXPECT_EQ(queue, nullptr);
 }
 
 TEST(cm_mstreamInitTest, SelectionBeforeInitialisationAndBadArguments) {
