@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/cocos/CCLog.h"
-#include "platform/cocos/CCTouch.h"
 
 namespace cocos2d {
 namespace ui {
@@ -22,11 +21,6 @@ bool ListView::init() {
   if (!ScrollView::init()) return false;
   setDirection(Direction::VERTICAL);
   return true;
-}
-
-void ListView::onExit() {
-  _selectionPending = false;
-  ScrollView::onExit();
 }
 
 void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, static_cast<ssize_t>(_items.size())); }
@@ -49,6 +43,7 @@ void ListView::removeItem(ssize_t index) {
   _items.erase(static_cast<size_t>(index));
   if (_curSelectedIndex == index) _curSelectedIndex = -1;
   if (_curSelectedIndex > index) --_curSelectedIndex;
+  _pressedItemIndex = -1;
   doLayout();
 }
 
@@ -58,7 +53,7 @@ void ListView::removeAllItems() {
   for (Widget* item : _items) item->removeFromParentAndCleanup(true);
   _items.clear();
   _curSelectedIndex = -1;
-  _selectionPending = false;
+  _pressedItemIndex = -1;
   doLayout();
 }
 
@@ -149,24 +144,17 @@ ssize_t ListView::findItemHolding(const Widget* widget) const {
   return -1;
 }
 
-void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
-  ScrollView::interceptTouchEvent(event, sender, touch);
-  if (!_enabled || !_touchEnabled) return;
-  ssize_t index = findItemHolding(sender);
-  if (index < 0) return;
-  // Every widget that claimed the touch reports it; the first report of each phase counts.
-  if (event == TouchEventType::BEGAN && !_selectionPending) {
-    _selectionPending = true;
-    _selectionTouchId = touch->getId();
-    _curSelectedIndex = index;
-    emitSelection(EventType::ON_SELECTED_ITEM_START);
-  } else if ((event == TouchEventType::ENDED || event == TouchEventType::CANCELED) && _selectionPending &&
-             touch->getId() == _selectionTouchId) {
-    _selectionPending = false;
-    bool tap = event == TouchEventType::ENDED && index == _curSelectedIndex && sender->isHighlighted() &&
-               !sender->isPressAbandoned();
-    if (tap) emitSelection(EventType::ON_SELECTED_ITEM_END);
-  }
+void ListView::onPressStarted(Widget* sender) {
+  _pressedItemIndex = findItemHolding(sender);
+  if (_pressedItemIndex < 0) return;
+  _curSelectedIndex = _pressedItemIndex;
+  emitSelection(EventType::ON_SELECTED_ITEM_START);
+}
+
+void ListView::onPressEnded(Widget* sender, bool tap) {
+  ssize_t pressed = _pressedItemIndex;
+  _pressedItemIndex = -1;
+  if (tap && pressed >= 0 && findItemHolding(sender) == pressed) emitSelection(EventType::ON_SELECTED_ITEM_END);
 }
 
 void ListView::emitSelection(EventType event) {

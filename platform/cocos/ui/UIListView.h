@@ -22,7 +22,6 @@ class ListView : public ScrollView {
   static ListView* create();
 
   bool init() override;
-  void onExit() override;
 
   void pushBackCustomItem(Widget* item);
   void insertCustomItem(Widget* item, ssize_t index);
@@ -50,7 +49,6 @@ class ListView : public ScrollView {
   void doLayout();
 
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
-  void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
 
  protected:
   ListView() = default;
@@ -60,13 +58,15 @@ class ListView : public ScrollView {
   // The item that is `widget` or holds it, or -1.
   ssize_t findItemHolding(const Widget* widget) const;
   void emitSelection(EventType event);
+  void onPressStarted(Widget* sender) override;
+  void onPressEnded(Widget* sender, bool tap) override;
 
   Vector<Widget*> _items;
   Gravity _gravity = Gravity::LEFT;
   float _itemsMargin = 0.0f;
   ssize_t _curSelectedIndex = -1;
-  bool _selectionPending = false;
-  int _selectionTouchId = 0;
+  // The item the current press began on, -1 when none.
+  ssize_t _pressedItemIndex = -1;
   ccListViewCallback _eventCallback;
 };
 

@@ -126,14 +126,17 @@ float ScrollView::getDragThreshold() const {
 
 bool ScrollView::isTrackedTouch(const Touch* touch) const { return _tracking && touch->getId() == _trackedTouchId; }
 
-void ScrollView::handlePress(Touch* touch) {
-  if (_tracking) return;
+void ScrollView::handlePress(Touch* touch, Widget* sender) {
+  // A touch whose end was never reported (its widget went away) gives way to a new press.
+  if (isTrackedTouch(touch) && touch->getStartLocationInView() == _trackedTouchStart) return;
   _tracking = true;
   _dragging = false;
   _trackedTouchId = touch->getId();
+  _trackedTouchStart = touch->getStartLocationInView();
   _pressLocation = convertToNodeSpace(touch->getLocation());
   _innerContainer->stopActionByTag(kScrollActionTag);
   _pressInnerPosition = _innerContainer->getPosition();
+  onPressStarted(sender);
 }
 
 void ScrollView::handleMove(Touch* touch, Widget* sender) {
@@ -147,15 +150,17 @@ void ScrollView::handleMove(Touch* touch, Widget* sender) {
   setInnerContainerPosition(_pressInnerPosition + delta);
 }
 
-void ScrollView::handleRelease(Touch* touch) {
+void ScrollView::handleRelease(Touch* touch, Widget* sender, bool ended) {
   if (!isTrackedTouch(touch)) return;
+  bool tap = ended && !_dragging && sender->isHighlighted() && !sender->isPressAbandoned();
   _tracking = false;
   _dragging = false;
+  onPressEnded(sender, tap);
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
   if (!Layout::onTouchBegan(touch, event)) return false;
-  handlePress(touch);
+  handlePress(touch, this);
   return true;
 }
 
@@ -167,14 +172,14 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
   retain();
   Layout::onTouchEnded(touch, event);
-  handleRelease(touch);
+  handleRelease(touch, this, true);
   release();
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
   retain();
   Layout::onTouchCancelled(touch, event);
-  handleRelease(touch);
+  handleRelease(touch, this, false);
   release();
 }
 
@@ -182,14 +187,16 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
   if (!_enabled || !_touchEnabled) return;
   switch (event) {
     case TouchEventType::BEGAN:
-      if (hitTest(touch->getLocation())) handlePress(touch);
+      if (hitTest(touch->getLocation())) handlePress(touch, sender);
       break;
     case TouchEventType::MOVED:
       handleMove(touch, sender);
       break;
     case TouchEventType::ENDED:
+      handleRelease(touch, sender, true);
+      break;
     case TouchEventType::CANCELED:
-      handleRelease(touch);
+      handleRelease(touch, sender, false);
       break;
   }
 }

@@ -58,10 +58,15 @@ class ScrollView : public Layout {
  protected:
   ScrollView() = default;
 
-  void handlePress(Touch* touch);
+  // Every widget that claimed a touch reports it, so one press may arrive more than once.
+  void handlePress(Touch* touch, Widget* sender);
   void handleMove(Touch* touch, Widget* sender);
-  void handleRelease(Touch* touch);
+  void handleRelease(Touch* touch, Widget* sender, bool ended);
   bool isTrackedTouch(const Touch* touch) const;
+  // A press began on `sender` (this view or a widget inside it).
+  virtual void onPressStarted(Widget*) {}
+  // The press ended; `tap` when it was released over `sender` and not taken as a drag.
+  virtual void onPressEnded(Widget*, bool) {}
   bool canScrollVertically() const;
   bool canScrollHorizontally() const;
   // How far the content is scrolled down from its top position.
@@ -75,6 +80,7 @@ class ScrollView : public Layout {
   bool _scrollBarEnabled = true;
   bool _tracking = false;
   int _trackedTouchId = 0;
+  Vec2 _trackedTouchStart;
   bool _dragging = false;
   Vec2 _pressLocation;
   Vec2 _pressInnerPosition;

@@ -45,7 +45,10 @@ void Widget::setTouchEnabled(bool enabled) {
   } else {
     _eventDispatcher->removeEventListener(_touchListener);
     CC_SAFE_RELEASE_NULL(_touchListener);
-    if (_pressed) endPress();
+    if (_pressed) {
+      propagateTouchEvent(TouchEventType::CANCELED, _pressTouch);
+      endPress();
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,21 +286,31 @@ TEST_F(UIListViewTest, ACheckBoxThatLetsTheTouchThroughTogglesOnceAndTheListStil
   EXPECT_EQ(ends, 1);
 }
 
-TEST_F(UIListViewTest, ItemsRemovedDuringAPressLeaveTheListUsable) {
-  pushItems(5, 100);
-  int starts = 0;
-  list->addEventListener([&](Ref*, ListView::EventType type) {
-    if (type == ListView::EventType::ON_SELECTED_ITEM_START) ++starts;
-  });
-  finger.press(Vec2(100, 250));
-  list->removeAllItems();
-  finger.release(Vec2(100, 250));
-  EXPECT_EQ(list->getCurSelectedIndex(), -1);
+TEST_F(UIListViewTest, APressLostWithItsItemLeavesTheListUsable) {
+  struct Case {
+    const char* what;
+    std::function<void(ListView*)> loseThePress;
+  } cases[] = {
+      {"items removed", [](ListView* view) { view->removeAllItems(); }},
+      {"the item's touch switched off", [](ListView* view) { view->getItem(0)->setTouchEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    list->removeAllItems();
+    pushItems(5, 100);
+    int starts = 0;
+    list->addEventListener([&](Ref*, ListView::EventType type) {
+      if (type == ListView::EventType::ON_SELECTED_ITEM_START) ++starts;
+    });
+    finger.press(Vec2(100, 250));
+    c.loseThePress(list);
+    finger.release(Vec2(100, 250));
 
-  pushItems(5, 100);
-  finger.drag(Vec2(100, 150), Vec2(100, 250));
-  EXPECT_FLOAT_EQ(innerY(), -100);
-  EXPECT_EQ(starts, 2);
+    list->removeAllItems();
+    pushItems(5, 100);
+    finger.drag(Vec2(100, 150), Vec2(100, 250));
+    EXPECT_FLOAT_EQ(innerY(), -100) << c.what;
+    EXPECT_EQ(starts, 2) << c.what;
+  }
 }
 
 TEST_F(UIListViewTest, RemovingAllItemsAndScrollingBackToTheTop) {
