@@ -19,11 +19,15 @@ constexpr int kDefaultReadTimeout = 60;
 
 HttpClient* s_instance = nullptr;
 
-// curl's global set-up is not thread-safe: it runs once, before the first worker starts.
-void initializeCurlOnce() {
+// curl's global set-up is not thread-safe on every libcurl: it runs once, during static
+// initialisation (before any thread of the program starts), or at the first client at the latest.
+bool initializeCurlOnce() {
   static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!initialized) log("HttpClient: libcurl initialisation failed");
+  return initialized;
 }
+
+[[maybe_unused]] const bool s_curlReady = initializeCurlOnce();
 
 }  // namespace
 
