@@ -77,8 +77,11 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
 
   g_signal_connect(_glArea, "render", G_CALLBACK(onRender), this);
   g_signal_connect(_glArea, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+  g_signal_connect(_window, "configure-event", G_CALLBACK(onConfigure), this);
   g_signal_connect(_window, "delete-event", G_CALLBACK(onDelete), this);
   g_signal_connect(_window, "window-state-event", G_CALLBACK(onWindowState), this);
+
+  _input = std::make_unique<InputAdapter>(this, _window, _glArea);
 
   setFrameSize(static_cast<float>(width), static_cast<float>(height));
   gtk_widget_show_all(GTK_WIDGET(_window));
@@ -132,6 +135,7 @@ void GLViewImpl::end() {
 }
 
 void GLViewImpl::disconnect() {
+  _input.reset();
   if (_tickId != 0) gtk_widget_remove_tick_callback(_glArea, _tickId);
   _tickId = 0;
   g_signal_handlers_disconnect_by_data(_glArea, this);
@@ -145,6 +149,10 @@ void GLViewImpl::setViewPortInPoints(float x, float y, float w, float h) {
 }
 
 int GLViewImpl::getScaleFactor() const { return _glArea != nullptr ? gtk_widget_get_scale_factor(_glArea) : 1; }
+
+void GLViewImpl::setEventObserver(InputAdapter::Observer observer) {
+  if (_input != nullptr) _input->setObserver(std::move(observer));
+}
 
 bool GLViewImpl::makeContextCurrent() {
   if (!_contextReady || _closed) return false;
@@ -217,7 +225,13 @@ gboolean GLViewImpl::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-gboolean GLViewImpl::onDelete(GtkWidget*, GdkEvent*, GLViewImpl* view) {
+gboolean GLViewImpl::onConfigure(GtkWidget*, GdkEvent* event, GLViewImpl* view) {
+  view->_input->observe(event);
+  return FALSE;
+}
+
+gboolean GLViewImpl::onDelete(GtkWidget*, GdkEvent* event, GLViewImpl* view) {
+  view->_input->observe(event);
   Director::getInstance()->end();
   if (gtk_widget_get_mapped(view->_glArea)) {
     view->queueRender();
@@ -230,6 +244,7 @@ gboolean GLViewImpl::onDelete(GtkWidget*, GdkEvent*, GLViewImpl* view) {
 }
 
 gboolean GLViewImpl::onWindowState(GtkWidget*, GdkEventWindowState* event, GLViewImpl* view) {
+  view->_input->observe(reinterpret_cast<GdkEvent*>(event));
   Application* application = Application::getInstance();
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || application == nullptr) return FALSE;
   view->makeContextCurrent();

@@ -9,12 +9,14 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cocos/CCFramePacer.h"
 #include "platform/cocos/CCFramePixels.h"
 #include "platform/cocos/CCGLView.h"
+#include "platform/cocos/CCInputAdapter.h"
 #include "platform/cocos/CCRenderer.h"
 
 namespace cocos2d {
@@ -45,6 +47,9 @@ class GLViewImpl : public GLView {
   // Device pixels per logical pixel.
   int getScaleFactor() const;
 
+  // Sees every event the window and its input adapter handle, before their own handling.
+  void setEventObserver(InputAdapter::Observer observer);
+
   // Every GTK entry into the engine calls this first; false when the context is gone.
   bool makeContextCurrent();
   // Asks for one director step drawn at the next frame.
@@ -61,6 +66,7 @@ class GLViewImpl : public GLView {
   static gboolean onRender(GtkGLArea* area, GdkGLContext* context, GLViewImpl* view);
   static void onSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, GLViewImpl* view);
   static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer view);
+  static gboolean onConfigure(GtkWidget* widget, GdkEvent* event, GLViewImpl* view);
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, GLViewImpl* view);
   static gboolean onWindowState(GtkWidget* widget, GdkEventWindowState* event, GLViewImpl* view);
 
@@ -71,6 +77,7 @@ class GLViewImpl : public GLView {
   GtkWindow* _window = nullptr;
   GtkOverlay* _overlay = nullptr;
   GtkWidget* _glArea = nullptr;
+  std::unique_ptr<InputAdapter> _input;
   guint _tickId = 0;
   bool _contextReady = false;
   bool _closed = false;

@@ -293,16 +293,20 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
+// The program slot always holds the program of the state slot.
 void Node::setGLProgram(GLProgram* program) {
-  CC_SAFE_RETAIN(program);
-  CC_SAFE_RELEASE(_glProgram);
-  _glProgram = program;
+  if (program == _glProgram) return;
+  setGLProgramState(program != nullptr ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr);
 }
 
 void Node::setGLProgramState(GLProgramState* state) {
   CC_SAFE_RETAIN(state);
   CC_SAFE_RELEASE(_glProgramState);
   _glProgramState = state;
+  GLProgram* program = state != nullptr ? state->getGLProgram() : nullptr;
+  CC_SAFE_RETAIN(program);
+  CC_SAFE_RELEASE(_glProgram);
+  _glProgram = program;
 }
 
 // ---- life cycle ----

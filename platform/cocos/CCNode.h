@@ -118,7 +118,7 @@ class Node : public Ref {
   Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
 
-  // ---- drawing (the renderer and the GL side come with the drawing layer) ----
+  // ---- drawing (the program slot follows the program state slot) ----
   virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
   virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
   virtual void setGLProgram(GLProgram* program);

@@ -4,6 +4,7 @@
 
 #include "platform/cocos/CCGLStateCache.h"
 #include "platform/cocos/CCRenderCommand.h"
+#include "platform/cocos/CCStreamingVertexBuffer.h"
 
 namespace cocos2d {
 
@@ -18,6 +19,7 @@ void Renderer::render() {
     return a->getGlobalOrder() < b->getGlobalOrder();
   });
   GL::invalidateStateCache();
+  StreamingVertexBuffer::getInstance()->beginFrame();
   for (RenderCommand* command : commands) {
     command->execute();
     GL::invalidateStateCache();

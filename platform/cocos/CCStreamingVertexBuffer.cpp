@@ -57,20 +57,38 @@ bool StreamingVertexBuffer::vertexAttribPointer(GLuint index, GLint size, GLenum
 }
 
 size_t StreamingVertexBuffer::reserve(size_t bytes) {
-  if (_buffer == 0) glGenBuffers(1, &_buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
   size_t offset = (_offset + kAlignment - 1) / kAlignment * kAlignment;
-  if (_capacity == 0 || offset + bytes > _capacity) {
-    // Fresh storage: draws already queued keep the old one, so no wait on the GPU.
-    _capacity = std::max({_capacity, kInitialCapacity, bytes});
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+  if (_buffer == 0 || offset + bytes > _capacity) {
+    if (_buffer != 0) _retired.push_back(_buffer);
+    startBuffer(std::max({_capacity, kInitialCapacity, bytes}));
     offset = 0;
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
   }
   _offset = offset + bytes;
   return offset;
 }
 
+void StreamingVertexBuffer::startBuffer(size_t capacity) {
+  glGenBuffers(1, &_buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  _capacity = capacity;
+}
+
+void StreamingVertexBuffer::beginFrame() {
+  if (!_retired.empty()) glDeleteBuffers(static_cast<GLsizei>(_retired.size()), _retired.data());
+  _retired.clear();
+  if (_buffer == 0 || _offset == 0) return;
+  // Fresh storage for the same buffer: the last frame's draws keep the old one, no waiting.
+  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  _offset = 0;
+}
+
 void StreamingVertexBuffer::forgetContext() {
+  _retired.clear();
   _buffer = 0;
   _capacity = 0;
   _offset = 0;

@@ -1,12 +1,15 @@
 // StreamingVertexBuffer: hands vertex arrays that live in client memory to GL, which the core
-// profile cannot read from directly. Each call copies the vertices into one shared buffer
-// object that is refilled frame after frame, and points the attribute at the copy; the
-// caller then draws as it would from a client-side array. The array buffer binding is left
+// profile cannot read from directly. Each call copies the vertices into a shared buffer
+// object and points the attribute at the copy; the caller then draws as it would from a
+// client-side array. A full buffer is never refilled within a frame (attributes already set
+// for the draw still point into it): a fresh one takes over, and the renderer recycles them
+// at the start of the next frame. The array buffer binding is left
 // at 0 afterwards, so a plain client pointer fails loudly in GL instead of reading the buffer.
 // Main thread only, with the window's context current.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/cocos/CCGL.h"
 
@@ -20,15 +23,21 @@ class StreamingVertexBuffer {
   // packed. False (logged) for a type it does not know or a failed copy.
   bool vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                            const void* data, GLsizei vertexCount);
-  // Forgets the buffer after the context that owned it is gone.
+  // Called by the renderer before a frame: the space of the last frame is free again.
+  void beginFrame();
+  // Forgets the buffers after the context that owned them is gone.
   void forgetContext();
 
  private:
   StreamingVertexBuffer() = default;
-  // Room for `bytes` more, orphaning the buffer's storage when it is full; the offset to use.
+  // Room for `bytes` more in the bound current buffer, moving to a fresh one when it is full;
+  // the offset to use.
   size_t reserve(size_t bytes);
+  void startBuffer(size_t capacity);
 
   GLuint _buffer = 0;
+  // Full buffers of this frame, deleted when the next one begins.
+  std::vector<GLuint> _retired;
   size_t _capacity = 0;
   size_t _offset = 0;
 };

@@ -58,6 +58,8 @@
 #include "platform/cocos/CCGLProgramCache.h"
 #include "platform/cocos/CCGLStateCache.h"
 #include "platform/cocos/CCGLViewImpl.h"
+#include "platform/cocos/CCInputAdapter.h"
+#include "platform/cocos/CCLayerColor.h"
 #include "platform/cocos/CCRenderCommand.h"
 #include "platform/cocos/CCRenderer.h"
 #include "platform/cocos/CCSprite.h"

@@ -198,3 +198,47 @@ TEST(CCCustomCommandTest, AShaderThatDoesNotCompileMakesNoProgram) {
   EXPECT_EQ(GLProgram::createWithByteArrays("void main() { gl_Position = nonsense; }\n", kVideoFragmentShader),
             nullptr);
 }
+
+TEST(CCCustomCommandTest, ArraysThatOverflowTheStreamingBufferStillDrawTogether) {
+  GLViewImpl* view = qztest::openWindow(64, 64, 64, 64);
+  // Far more vertices than the buffer holds; only the first four are drawn.
+  constexpr int kVertices = 40000;
+  std::vector<GLfloat> positions(kVertices * 2, 0.0f), colours(kVertices * 4, 0.0f);
+  const GLfloat quad[] = {0.0f, 64.0f, 0.0f, 0.0f, 64.0f, 64.0f, 64.0f, 0.0f};
+  std::copy(std::begin(quad), std::end(quad), positions.begin());
+  for (int vertex = 0; vertex < 4; ++vertex) {
+    colours[vertex * 4 + 1] = 1.0f;
+    colours[vertex * 4 + 3] = 1.0f;
+  }
+  CustomCommand command;
+  command.init(0.0f);
+  command.func = [&] {
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    program->use();
+    program->setUniformsForBuiltins();
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
+    StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
+    stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions.data(),
+                                kVertices);
+    stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colours.data(), kVertices);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  };
+  // A node-less scene: the command goes in through a node that queues it.
+  class Queuer : public Node {
+   public:
+    explicit Queuer(CustomCommand* queued) : _queued(queued) {}
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override { renderer->addCommand(_queued); }
+
+   private:
+    CustomCommand* _queued;
+  };
+  Scene* scene = Scene::create();
+  auto* queuer = new Queuer(&command);
+  scene->addChild(queuer);
+  queuer->release();
+  Director::getInstance()->runWithScene(scene);
+
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(*frame, {{1, 1, Color4B(0, 255, 0, 255)}, {62, 62, Color4B(0, 255, 0, 255)}});
+}

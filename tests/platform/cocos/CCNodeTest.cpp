@@ -196,9 +196,11 @@ TEST(CCNodeTest, ProgramStateSlotsHoldAReference) {
   Node* node = Node::create();
   node->setGLProgramState(state);
   EXPECT_EQ(node->getGLProgramState(), state);
+  EXPECT_EQ(node->getGLProgram(), program);
   EXPECT_EQ(state->getReferenceCount(), 3u);
   node->setGLProgramState(nullptr);
   EXPECT_EQ(state->getReferenceCount(), 2u);
+  EXPECT_EQ(node->getGLProgram(), nullptr);
   state->release();
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 gboolean wakeUp(gpointer) { return G_SOURCE_CONTINUE; }
 
+// Mesa's software rasteriser draws on the calling thread: its worker threads, still running
+// at exit, trip LeakSanitizer's stop-the-world scan.
+const bool kSingleThreadedRasteriser = setenv("LP_NUM_THREADS", "0", 0) == 0;
+
 }  // namespace
 
 cocos2d::GLViewImpl* openWindow(int width, int height, float designWidth, float designHeight) {
@@ -73,6 +77,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libfontconfig.so\n"
          "leak:libGLX_mesa.so\n"
          "leak:libgallium\n"
+         "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
          "leak:libX11.so\n";
 }
