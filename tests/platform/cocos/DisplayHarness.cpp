@@ -11,9 +11,11 @@ namespace {
 
 gboolean wakeUp(gpointer) { return G_SOURCE_CONTINUE; }
 
-// Mesa's software rasteriser draws on the calling thread: its worker threads, still running
-// at exit, trip LeakSanitizer's stop-the-world scan.
-const bool kSingleThreadedRasteriser = setenv("LP_NUM_THREADS", "0", 0) == 0;
+// The GL driver keeps no threads of its own: the software rasteriser draws on the calling
+// thread and compiled shaders are not cached on disk (by a thread that may be writing while
+// LeakSanitizer stops the world, which then crashes; nor do tests write to the user's cache).
+const bool kNoDriverThreads =
+    setenv("LP_NUM_THREADS", "0", 0) == 0 && setenv("MESA_SHADER_CACHE_DISABLE", "true", 0) == 0;
 
 }  // namespace
 
