@@ -178,25 +178,26 @@ std::string failureText(CURLcode code, const Exchange& exchange, const char* err
 HttpTransferResult HttpTransfer::perform(const HttpTransferRequest& request, const std::atomic<bool>& cancelled) {
   HttpTransferResult result;
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  static const std::vector<char> kEmpty;
-  HttpTransferRequest plain = request;
-  if (plain.body == nullptr) plain.body = &kEmpty;
+  // A request without a body is sent with an empty one, so every step below may read it.
+  static const std::vector<char> kNoBytes;
+  HttpTransferRequest sent = request;
+  if (sent.body == nullptr) sent.body = &kNoBytes;
   if (!curl) {
     result.error = "cannot create a transfer";
     return result;
   }
   Exchange exchange;
-  exchange.request = &plain;
+  exchange.request = &sent;
   exchange.cancelled = &cancelled;
   exchange.curl = curl.get();
   exchange.result = &result;
   char errorBuffer[CURL_ERROR_SIZE] = "";
-  if (!setMethod(curl.get(), plain, exchange)) {
+  if (!setMethod(curl.get(), sent, exchange)) {
     result.error = "unknown request type";
     return result;
   }
-  setTransport(curl.get(), plain, exchange, errorBuffer);
-  HeaderList headers = buildHeaders(plain.headers);
+  setTransport(curl.get(), sent, exchange, errorBuffer);
+  HeaderList headers = buildHeaders(sent.headers);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
   CURLcode code = curl_easy_perform(curl.get());
