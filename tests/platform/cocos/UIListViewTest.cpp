@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCGLView.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/ui/UICheckBox.h"
 #include "tests/platform/cocos/RunningScene.h"
@@ -346,6 +347,44 @@ TEST_F(UIListViewTest, AHiddenOrDisabledListPassesNoTouchToItsItems) {
   list->getItem(0)->setEnabled(true);
   finger.tap(Vec2(100, 250));
   EXPECT_EQ(clicks[0], 1);
+}
+
+TEST(UIListViewWindowTest, DragsAreMeasuredInWindowPixels) {
+  // An 800 x 600 window showing a 400 x 200 design: two pixels a point, 100-pixel bands above
+  // and below. The list covers design y 50..150 (window rows 200..400) with 250 of content.
+  GLView* view = GLView::create();
+  view->setFrameSize(800, 600);
+  view->setDesignResolutionSize(400, 200, ResolutionPolicy::SHOW_ALL);
+  Director::getInstance()->setOpenGLView(view);
+  Scene* scene = qztest::startRunningScene();
+  ListView* list = ListView::create();
+  list->setContentSize(Size(200, 100));
+  list->setPosition(0, 50);
+  scene->addChild(list);
+  for (int i = 0; i < 5; ++i) {
+    Layout* item = Layout::create();
+    item->setContentSize(Size(200, 50));
+    item->setTouchEnabled(true);
+    list->pushBackCustomItem(item);
+  }
+  struct Case {
+    const char* what;
+    float fromRow, toRow;  // window rows, counted from the top
+    float innerY;
+  } cases[] = {
+      {"40 pixels up scroll 20 points", 350, 310, -130},
+      {"16 pixels pass the ten-pixel threshold", 350, 334, -142},
+      {"8 pixels do not", 350, 342, -150},
+  };
+  for (const Case& c : cases) {
+    list->jumpToTop();
+    intptr_t id = 1;
+    float x = 200;
+    view->handleTouchesBegin(1, &id, &x, &c.fromRow);
+    view->handleTouchesMove(1, &id, &x, &c.toRow);
+    view->handleTouchesEnd(1, &id, &x, &c.toRow);
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, c.innerY) << c.what;
+  }
 }
 
 }  // namespace
