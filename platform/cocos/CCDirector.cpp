@@ -8,6 +8,7 @@
 #include "platform/cocos/CCMat4.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCScheduler.h"
+#include "platform/cocos/CCTextureCache.h"
 
 namespace cocos2d {
 
@@ -164,6 +165,8 @@ void Director::startAnimation() {
   _invalid = false;
   _nextDeltaTimeZero = true;
 }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
 
 // ---- view ----
 

@@ -21,6 +21,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 class Director : public Ref {
  public:
@@ -76,6 +77,8 @@ class Director : public Ref {
   Scheduler* getScheduler() const { return _scheduler; }
   ActionManager* getActionManager() const { return _actionManager; }
   EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+  // The textures of picture files, kept for the whole run.
+  TextureCache* getTextureCache() const;
   // The drawing layer installs its renderer (not owned); without one, scenes are not visited.
   void setRenderer(Renderer* renderer) { _renderer = renderer; }
   Renderer* getRenderer() const { return _renderer; }

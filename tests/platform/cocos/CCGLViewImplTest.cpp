@@ -117,3 +117,26 @@ TEST(CCGLViewImplTest, TheDirectorStepsFromTheFrameClock) {
   qztest::runMainLoopUntil([] { return false; }, 100);
   EXPECT_EQ(Director::getInstance()->getTotalFrames(), stopped);
 }
+
+TEST(CCGLViewImplTest, OnAScaledScreenTheFrameBufferIsInDevicePixels) {
+  setenv("GDK_SCALE", "2", 1);
+  GLViewImpl* view = openWithQuad(400, 300, 800, 300);
+  ASSERT_EQ(view->getScaleFactor(), 2);
+  // Frame size and viewport stay in logical pixels: scale 0.5, bands of 75 above and below.
+  EXPECT_EQ(view->getFrameSize(), Size(400, 300));
+  EXPECT_EQ(view->getViewport().origin.y, 75.0f);
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->width, 800);
+  EXPECT_EQ(frame->height, 600);
+  qztest::expectPixels(*frame, {{400, 149, kBlack}, {400, 150, kWhite}, {799, 449, kWhite}, {400, 450, kBlack}});
+}
+
+TEST(CCGLViewImplTest, WithoutAGlContextTheProgramEndsWithOne) {
+  EXPECT_EXIT(
+      {
+        setenv("GDK_GL", "disable", 1);
+        GLViewImpl::createWithRect("no context", Rect(0, 0, 320, 240));
+      },
+      testing::ExitedWithCode(1), "no OpenGL context");
+}
