@@ -9,6 +9,7 @@
 #include "client_common/cm_netmgr.h"
 #include "client_common/cm_qztpconv.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_servercom.h"
 #include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
 
@@ -39,11 +40,16 @@ int32_t readLargestExtCmdSize() {
   return configured < kBufferLimit ? configured : kBufferLimit;
 }
 
-// Each engine module fills the event-control rows it owns.
+// Each engine module fills the event-control rows it owns and its entries of the network
+// manager's peer table (before the network manager is initialised).
 void installModuleHandlers() {
   CM_EventHandlers handlers = *cm_eventctrl_getHandlers();
   cm_netmgr_fillHandlers(&handlers);
+  cm_servercom_fillHandlers(&handlers);
   cm_eventctrl_setHandlers(&handlers);
+  CM_NetMgrPeers peers{};
+  cm_servercom_fillPeers(&peers);
+  cm_netmgr_setPeers(&peers);
 }
 
 template <typename Function, typename... Arguments>

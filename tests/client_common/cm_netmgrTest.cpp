@@ -255,10 +255,11 @@ class cm_netmgrSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_peers = new Peers();
-    installPeers();
     CM_CallbackFuncs callbacks{onCastNotify};
     CM_PlayerVideoRenderingParam rendering{};
     ASSERT_EQ(qzccm_client_init(&callbacks, &rendering), CM_RESULT_OK);
+    // After the engine's own modules installed theirs.
+    installPeers();
   }
   void TearDown() override { qzccm_client_disconnect(); }
 
