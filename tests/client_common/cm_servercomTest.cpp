@@ -79,6 +79,19 @@ class cm_servercomTest : public ::testing::Test {
     return sim;
   }
 
+  // A simulator that reads the request and never answers.
+  static std::unique_ptr<boardsim::BoardSim> startSilentSim() {
+    boardsim::BoardSimConfig config = simConfig();
+    config.sessionFaults.noAnswer = true;
+    return startSim(config);
+  }
+
+  static void sendRequestTo(boardsim::BoardSim& sim) {
+    ASSERT_EQ(cm_servercom_create(onResult), CM_RESULT_OK);
+    ASSERT_EQ(cm_servercom_connect(), CM_RESULT_OK);
+    ASSERT_TRUE(sim.waitForEvents("session-request", 1, std::chrono::milliseconds(5000)));
+  }
+
   static CM_ServerResult askSession() {
     EXPECT_EQ(cm_servercom_create(onResult), CM_RESULT_OK);
     EXPECT_EQ(cm_servercom_connect(), CM_RESULT_OK);
@@ -165,9 +178,7 @@ TEST_F(cm_servercomTest, BadAnswersAreRefused) {
 }
 
 TEST_F(cm_servercomTest, NoAnswerWithinTheJudgementTime) {
-  boardsim::BoardSimConfig config = simConfig();
-  config.sessionFaults.noAnswer = true;
-  auto sim = startSim(config);
+  auto sim = startSilentSim();
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(askSession().result, CM_RESULT_NO_ANSWER);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
@@ -183,12 +194,8 @@ TEST_F(cm_servercomTest, ClosedPortFailsTheCreateWithTheConnectorsError) {
 }
 
 TEST_F(cm_servercomTest, DeleteDuringTheAnswerWaitEndsTheThreadAndHandsNothingOn) {
-  boardsim::BoardSimConfig config = simConfig();
-  config.sessionFaults.noAnswer = true;
-  auto sim = startSim(config);
-  ASSERT_EQ(cm_servercom_create(onResult), CM_RESULT_OK);
-  ASSERT_EQ(cm_servercom_connect(), CM_RESULT_OK);
-  ASSERT_TRUE(sim->waitForEvents("session-request", 1, std::chrono::milliseconds(5000)));
+  auto sim = startSilentSim();
+  ASSERT_NO_FATAL_FAILURE(sendRequestTo(*sim));
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(cm_servercom_delete(), CM_RESULT_OK);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
@@ -197,12 +204,8 @@ TEST_F(cm_servercomTest, DeleteDuringTheAnswerWaitEndsTheThreadAndHandsNothingOn
 }
 
 TEST_F(cm_servercomTest, SecondCreateReplacesTheFirst) {
-  boardsim::BoardSimConfig config = simConfig();
-  config.sessionFaults.noAnswer = true;
-  auto sim = startSim(config);
-  ASSERT_EQ(cm_servercom_create(onResult), CM_RESULT_OK);
-  ASSERT_EQ(cm_servercom_connect(), CM_RESULT_OK);
-  ASSERT_TRUE(sim->waitForEvents("session-request", 1, std::chrono::milliseconds(5000)));
+  auto sim = startSilentSim();
+  ASSERT_NO_FATAL_FAILURE(sendRequestTo(*sim));
   ASSERT_EQ(cm_servercom_create(onResult), CM_RESULT_OK);
   EXPECT_EQ(g_results.count(), 0u);
 }
