@@ -79,11 +79,13 @@ int connectEngine(const char* castId) {
   int result = 0;
   {
     std::lock_guard<std::mutex> guard(g_peers->mutex);
-    ++g_peers->engineConnects;
     bringUpNow = g_peers->bringUpOnConnect;
     result = g_peers->connectEngineResult;
   }
   if (bringUpNow) bringUp(castId);
+  // Counted once the connections are up, so a test that waits for the count sees them up.
+  std::lock_guard<std::mutex> guard(g_peers->mutex);
+  ++g_peers->engineConnects;
   return result;
 }
 
