@@ -120,7 +120,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
-  if (!_ended) runFrame(takeClockDelta());
+  if (_ended || (_openGLView != nullptr && _openGLView->queueRender())) return;
+  runFrame(takeClockDelta());
 }
 
 void Director::runFrame(float dt) {

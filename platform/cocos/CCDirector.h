@@ -40,7 +40,8 @@ class Director : public Ref {
   // ---- frames ----
   void mainLoop();
   void mainLoop(float dt);
-  // One frame step now, with the time since the last one (for a redraw while resizing).
+  // One frame step (for a redraw while resizing): drawn at the window's next render, or now,
+  // with the time since the last one, when there is no window.
   void drawScene();
   // Leaves every scene and the window at the start of the next step.
   void end();

@@ -52,6 +52,9 @@ class GLView : public Ref {
   virtual bool windowShouldClose() { return false; }
   virtual void swapBuffers() {}
   virtual void pollEvents() {}
+  // Asks the window for a frame, stepped and drawn when it next renders; false when there is
+  // no window to ask (the caller then steps at once).
+  virtual bool queueRender() { return false; }
   // Sets the GL viewport in design points; the drawing subclass applies it.
   virtual void setViewPortInPoints(float x, float y, float w, float h);
 

@@ -161,8 +161,10 @@ bool GLViewImpl::makeContextCurrent() {
   return gtk_gl_area_get_error(area) == nullptr;
 }
 
-void GLViewImpl::queueRender() {
-  if (_glArea != nullptr && !_closed) gtk_gl_area_queue_render(GTK_GL_AREA(_glArea));
+bool GLViewImpl::queueRender() {
+  if (_glArea == nullptr || _closed) return false;
+  gtk_gl_area_queue_render(GTK_GL_AREA(_glArea));
+  return true;
 }
 
 void GLViewImpl::captureNextFrame(std::function<void(const FramePixels&)> done) {

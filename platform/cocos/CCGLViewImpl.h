@@ -52,8 +52,8 @@ class GLViewImpl : public GLView {
 
   // Every GTK entry into the engine calls this first; false when the context is gone.
   bool makeContextCurrent();
-  // Asks for one director step drawn at the next frame.
-  void queueRender();
+  // Asks for one director step drawn at the next frame; false once the window is closed.
+  bool queueRender() override;
   // Reads the next drawn frame back inside the render callback and hands it over.
   void captureNextFrame(std::function<void(const FramePixels&)> done);
 

@@ -107,6 +107,16 @@ TEST(CCGLViewImplTest, TheViewFollowsTheWindowButNeverResizesIt) {
   EXPECT_EQ(gtk_widget_get_allocated_height(view->getGLArea()), 700);
 }
 
+TEST(CCGLViewImplTest, DrawSceneStepsInTheNextRenderNotOutsideIt) {
+  GLViewImpl* view = openWithQuad(320, 240, 320, 240);
+  ASSERT_TRUE(qztest::captureFrame(view).has_value());
+  Director* director = Director::getInstance();
+  unsigned int before = director->getTotalFrames();
+  director->drawScene();
+  EXPECT_EQ(director->getTotalFrames(), before);
+  EXPECT_TRUE(qztest::runMainLoopUntil([director, before] { return director->getTotalFrames() > before; }));
+}
+
 TEST(CCGLViewImplTest, TheDirectorStepsFromTheFrameClock) {
   GLViewImpl* view = openWithQuad(320, 240, 320, 240);
   unsigned int start = Director::getInstance()->getTotalFrames();
