@@ -163,17 +163,28 @@ TEST_F(cm_servercomTest, WrongPasscodeIsRefusedWith401) {
 }
 
 TEST_F(cm_servercomTest, BadAnswersAreRefused) {
-  const std::string shortId = "{\"qztp\":\"qztp/1.1\",\"qzSessionId\":\"" + std::string(33, 'a') + "\"}";
+  auto answerWithSessionId = [](size_t length) {
+    return "{\"qztp\":\"qztp/1.1\",\"qzSessionId\":\"" + std::string(length, 'a') +
+           "\",\"qzCastId\":\"ca57000000000000000000000000c001\",\"qzEngineServerIp\":\"127.0.0.2\","
+           "\"qztpDownParams\":{\"requestSpan\":\"20\",\"sessionContinueTime\":\"30\"},\"qztpUpParams\":{"
+           "\"requestSpan\":\"20\",\"sessionContinueTime\":\"30\"}}";
+  };
   const struct {
     const char* missingKey;
     std::string body;
-  } cases[] = {{"qzEngineServerIp", ""}, {"qzSessionId", ""}, {"qztpUpParams", ""}, {"", shortId}};
+    int result;
+  } cases[] = {
+      {"qzEngineServerIp", "", CM_RESULT_BAD_ANSWER}, {"qzSessionId", "", CM_RESULT_BAD_ANSWER},
+      {"qztpUpParams", "", CM_RESULT_BAD_ANSWER},     {"", answerWithSessionId(33), CM_RESULT_BAD_ANSWER},
+      {"", answerWithSessionId(32), CM_RESULT_OK},
+  };
   for (const auto& c : cases) {
     boardsim::BoardSimConfig config = simConfig();
     config.sessionFaults.missingKey = c.missingKey;
     config.answerBody = c.body;
     auto sim = startSim(config);
-    EXPECT_EQ(askSession().result, CM_RESULT_BAD_ANSWER) << c.missingKey << c.body;
+    cm_env_deleteEngineInfo(config.castId.c_str());
+    EXPECT_EQ(askSession().result, c.result) << c.missingKey << c.body;
   }
 }
 
