@@ -148,6 +148,16 @@ void GLViewImpl::setViewPortInPoints(float x, float y, float w, float h) {
   queueRender();
 }
 
+void GLViewImpl::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+  GLView::setDesignResolutionSize(width, height, policy);
+  storeDesignViewport();
+}
+
+void GLViewImpl::storeDesignViewport() {
+  const Size& design = getDesignResolutionSize();
+  setViewPortInPoints(0.0f, 0.0f, design.width, design.height);
+}
+
 int GLViewImpl::getScaleFactor() const { return _glArea != nullptr ? gtk_widget_get_scale_factor(_glArea) : 1; }
 
 void GLViewImpl::setEventObserver(InputAdapter::Observer observer) {
@@ -214,8 +224,7 @@ void GLViewImpl::readBackFrame() {
 void GLViewImpl::onSizeAllocate(GtkWidget*, GdkRectangle* allocation, GLViewImpl* view) {
   // Only the view follows the widget; the window is never resized from here.
   view->GLView::setFrameSize(static_cast<float>(allocation->width), static_cast<float>(allocation->height));
-  const Size& design = view->getDesignResolutionSize();
-  view->setViewPortInPoints(0.0f, 0.0f, design.width, design.height);
+  view->storeDesignViewport();
 }
 
 gboolean GLViewImpl::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {

@@ -38,6 +38,9 @@ class GLViewImpl : public GLView {
   // Stores the design rectangle's place in the frame, drawn from the next render on, and
   // queues that render.
   void setViewPortInPoints(float x, float y, float w, float h) override;
+  // Also moves the stored viewport to the new design area's place (the director only ever
+  // stores the whole design area).
+  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy) override;
   // The stored viewport, in logical pixels from the frame's bottom-left corner.
   const Rect& getViewport() const { return _viewport; }
 
@@ -70,6 +73,7 @@ class GLViewImpl : public GLView {
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, GLViewImpl* view);
   static gboolean onWindowState(GtkWidget* widget, GdkEventWindowState* event, GLViewImpl* view);
 
+  void storeDesignViewport();
   void render();
   void readBackFrame();
   void disconnect();

@@ -107,6 +107,19 @@ TEST(CCGLViewImplTest, TheViewFollowsTheWindowButNeverResizesIt) {
   EXPECT_EQ(gtk_widget_get_allocated_height(view->getGLArea()), 700);
 }
 
+TEST(CCGLViewImplTest, ADesignSetAfterTheViewIsInstalledMovesTheViewport) {
+  // The start-up order: the view goes to the director first, the design resolution follows.
+  GLViewImpl* view = GLViewImpl::createWithRect("engine test", Rect(0, 0, 1024, 576));
+  Director::getInstance()->setOpenGLView(view);
+  Scene* scene = Scene::create();
+  scene->addChild(ViewportQuad::create());
+  Director::getInstance()->runWithScene(scene);
+  view->setDesignResolutionSize(2048, 1536, ResolutionPolicy::SHOW_ALL);
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(*frame, {{127, 288, kBlack}, {128, 288, kWhite}, {895, 288, kWhite}, {896, 288, kBlack}});
+}
+
 TEST(CCGLViewImplTest, DrawSceneStepsInTheNextRenderNotOutsideIt) {
   GLViewImpl* view = openWithQuad(320, 240, 320, 240);
   ASSERT_TRUE(qztest::captureFrame(view).has_value());
