@@ -28,6 +28,8 @@ CM_VideoPushFunc g_pVideoPushFunc = nullptr;
 
 namespace {
 
+std::atomic<QZPI_ClockFunc> g_clock{nullptr};
+
 constexpr int kResultOk = 0;
 constexpr int kResultFailed = -1;
 constexpr int kResultInvalid = -2;
@@ -310,9 +312,12 @@ int qzpi_time(uint64_t* nowMillis) {
     logFuncError("qzpi_time", __LINE__, "Invalid Param");
     return kResultInvalid;
   }
-  *nowMillis = qz::getCurrentTimeMillis();
+  const QZPI_ClockFunc clock = g_clock.load();
+  *nowMillis = clock ? clock() : qz::getCurrentTimeMillis();
   return kResultOk;
 }
+
+void qzpi_set_clock(QZPI_ClockFunc clock) { g_clock.store(clock); }
 
 // ---- Configuration -----------------------------------------------------------------------
 

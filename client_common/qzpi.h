@@ -89,6 +89,10 @@ void* qzpi_memcpy(void* destination, size_t destinationLength, const void* sourc
 void qzpi_print_log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Stores the client clock in milliseconds: 0; null: -2.
 int qzpi_time(uint64_t* nowMillis);
+// Replaces the clock qzpi_time reads (tests steer the engine's time with it); null restores the
+// system clock. Any thread; readers see the new clock from their next call.
+typedef uint64_t (*QZPI_ClockFunc)(void);
+void qzpi_set_clock(QZPI_ClockFunc clock);
 
 // ---- Configuration -----------------------------------------------------------------------
 

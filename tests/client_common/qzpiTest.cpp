@@ -14,6 +14,7 @@
 
 #include "client/QZConfigKey.h"
 #include "client/QZLogger.h"
+#include "client/QZTime.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TestSupport.h"
 
@@ -192,6 +193,19 @@ TEST(qzpiTest, TimeFollowsTheClientClock) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(qzpi_time(&second), 0);
   EXPECT_GE(second - first, 20u);
+}
+
+uint64_t fixedClock() { return 123456789u; }
+
+TEST(qzpiTest, AnInstalledClockReplacesTheClientClockUntilRemoved) {
+  qzpi_set_clock(fixedClock);
+  uint64_t steered = 0;
+  ASSERT_EQ(qzpi_time(&steered), 0);
+  EXPECT_EQ(steered, 123456789u);
+  qzpi_set_clock(nullptr);
+  uint64_t restored = 0;
+  ASSERT_EQ(qzpi_time(&restored), 0);
+  EXPECT_NEAR(static_cast<double>(restored), static_cast<double>(qz::getCurrentTimeMillis()), 1000.0);
 }
 
 namespace {
