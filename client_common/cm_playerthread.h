@@ -12,9 +12,7 @@
 #include "client_common/cm_vplayer.h"
 #include "client_common/qzccm_client.h"
 
-enum {
-  CM_PLAYER_BATCH_SIZE = 32,  // frames asked from a queue per round
-};
+constexpr uint32_t CM_PLAYER_BATCH_SIZE = 32;  // frames asked from a queue per round
 
 // Where the frames come from: the media queues. Selects fill at most *count frames (the
 // oldest, in order) and set *count to how many: 0, or -1 when the queue could not be read.

@@ -7,6 +7,7 @@
 #include "client_common/cm_eventctrl.h"
 #include "client_common/cm_evtthread.h"
 #include "client_common/cm_netmgr.h"
+#include "client_common/cm_player.h"
 #include "client_common/cm_qztpconv.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_servercom.h"
@@ -46,6 +47,7 @@ void installModuleHandlers() {
   CM_EventHandlers handlers = *cm_eventctrl_getHandlers();
   cm_netmgr_fillHandlers(&handlers);
   cm_servercom_fillHandlers(&handlers);
+  cm_player_fillHandlers(&handlers);
   cm_eventctrl_setHandlers(&handlers);
   CM_NetMgrPeers peers{};
   cm_servercom_fillPeers(&peers);

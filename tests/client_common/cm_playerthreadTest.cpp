@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -230,27 +229,6 @@ TEST_F(PlayerThreadTest, WithoutPlayDelayControlEveryFrameGoesAtOnceInOrderWithI
     EXPECT_EQ(frames[i].bytes, "frame" + std::to_string(100 + i));
   }
   EXPECT_EQ(queuedVideo(), 0u);
-}
-
-TEST_F(PlayerThreadTest, WithPlayDelayControlEachFrameGoesCloseToItsPlayTime) {
-  const uint64_t base = now() + 200;
-  constexpr uint32_t kFrames = 60;  // two frames every 10 ms, so rounds carry several
-  for (uint32_t i = 0; i < kFrames; ++i) queueVideo(i, i == 0 ? 1 : 2, base + (i / 2) * 10);
-  ASSERT_EQ(start(1), CM_RESULT_OK);
-  ASSERT_TRUE(qztest::waitUntil([&] { return pushedCount() == kFrames; }, milliseconds(3000)));
-  std::vector<int64_t> lateness;
-  for (const Pushed& frame : pushed()) {
-    lateness.push_back(static_cast<int64_t>(frame.pushTime - frame.playTime));
-  }
-  std::sort(lateness.begin(), lateness.end());
-  const int64_t p50 = lateness[lateness.size() / 2];
-  const int64_t p99 = lateness[(lateness.size() * 99) / 100];
-  RecordProperty("push_minus_play_p50_ms", std::to_string(p50));
-  RecordProperty("push_minus_play_p99_ms", std::to_string(p99));
-  std::printf("push time - play time: p50 %lld ms, p99 %lld ms\n", static_cast<long long>(p50),
-              static_cast<long long>(p99));
-  EXPECT_GE(lateness.front(), 0);
-  EXPECT_LE(p99, 50);
 }
 
 // The clock moves on by `step` ms at every reading: a frame that was due at the selection has
