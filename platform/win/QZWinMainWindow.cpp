@@ -1,0 +1,184 @@
+#include "platform/win/QZWinMainWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/QZLogger.h"
+
+namespace qzwin {
+
+namespace {
+
+QZWinMainWindow* g_instance = nullptr;
+
+constexpr int kDefaultDpi = 96;
+
+bool sameExtents(const QZWinFrameExtents& a, const QZWinFrameExtents& b) {
+  return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+QZWinMainWindow* QZWinMainWindow::attach(cocos2d::GLViewImpl* view) {
+  if (g_instance == nullptr && view != nullptr) g_instance = new QZWinMainWindow(view);
+  return g_instance;
+}
+
+QZWinMainWindow* QZWinMainWindow::getInstance() { return g_instance; }
+
+QZWinMainWindow::QZWinMainWindow(cocos2d::GLViewImpl* view)
+    : _window(view->getWindow()),
+      _overlay(view->getOverlay()),
+      _glArea(view->getGLArea()),
+      _handle(reinterpret_cast<HWND>(view->getWindow())),
+      _events(QZWinMessageBus::getInstance(), reinterpret_cast<HWND>(view->getWindow()), this) {
+  QZWinMessageBus::getInstance()->setMainWindow(_handle);
+  QZWinWindowState start;
+  start.width = gtk_widget_get_allocated_width(_glArea);
+  start.height = gtk_widget_get_allocated_height(_glArea);
+  _events.setInitialState(start);
+  gtk_widget_add_events(GTK_WIDGET(_window), GDK_FOCUS_CHANGE_MASK);
+  g_signal_connect(_window, "focus-out-event", G_CALLBACK(onFocusOut), this);
+  view->setEventObserver([this](GdkEvent* event) { observe(event); });
+}
+
+gboolean QZWinMainWindow::onFocusOut(GtkWidget*, GdkEvent*, QZWinMainWindow* self) {
+  self->_events.onCaptureLost();
+  return FALSE;
+}
+
+void QZWinMainWindow::observe(GdkEvent* event) {
+  switch (event->type) {
+    case GDK_CONFIGURE:
+      onConfigure(event->configure.width, event->configure.height);
+      break;
+    case GDK_DELETE:
+      _events.onClose();
+      break;
+    case GDK_WINDOW_STATE: {
+      GdkWindowState state = event->window_state.new_window_state;
+      _events.onWindowState((state & GDK_WINDOW_STATE_ICONIFIED) != 0, (state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+      break;
+    }
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      if (event->button.button == GDK_BUTTON_PRIMARY && !gdk_event_get_pointer_emulated(event)) {
+        _events.onLeftButton(event->type == GDK_BUTTON_PRESS, static_cast<int>(std::floor(event->button.x)),
+                             static_cast<int>(std::floor(event->button.y)));
+      }
+      break;
+    case GDK_MOTION_NOTIFY:
+      if (!gdk_event_get_pointer_emulated(event)) {
+        _events.onMouseMove(static_cast<int>(std::floor(event->motion.x)),
+                            static_cast<int>(std::floor(event->motion.y)),
+                            (event->motion.state & GDK_BUTTON1_MASK) != 0);
+      }
+      break;
+    case GDK_GRAB_BROKEN:
+      _events.onCaptureLost();
+      break;
+    default:
+      break;
+  }
+}
+
+void QZWinMainWindow::onConfigure(int width, int height) {
+  QZWinFrameExtents extents = getFrameExtents();
+  if (_placedFrame && !sameExtents(extents, _placedExtents)) {
+    RECT frame = *_placedFrame;
+    setWindowPos(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+  }
+  refreshMinSize();
+  _events.onClientSize(width, height);
+}
+
+void QZWinMainWindow::refreshMinSize() {
+  QZWinFrameExtents extents = getFrameExtents();
+  auto minimum = _events.queryMinClientSize(extents.left + extents.right, extents.top + extents.bottom);
+  if (minimum) setMinClientSize(minimum->width, minimum->height);
+}
+
+QZWinFrameExtents QZWinMainWindow::getFrameExtents() const {
+  QZWinFrameExtents extents;
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(_window));
+  if (gdkWindow == nullptr) return extents;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdkWindow, &frame);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gdkWindow, &x, &y);
+  int width = gdk_window_get_width(gdkWindow);
+  int height = gdk_window_get_height(gdkWindow);
+  extents.left = std::max(0, x - frame.x);
+  extents.top = std::max(0, y - frame.y);
+  extents.right = std::max(0, frame.x + frame.width - (x + width));
+  extents.bottom = std::max(0, frame.y + frame.height - (y + height));
+  return extents;
+}
+
+GdkWindow* QZWinMainWindow::realisedWindow(const char* function, int line, RECT* rect) const {
+  if (rect == nullptr) return nullptr;
+  *rect = RECT{0, 0, 0, 0};
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(_window));
+  if (gdkWindow == nullptr) QZLogger::getInstance()->logAt(QZ_LOG_ERROR, function, line, "the window is not realised");
+  return gdkWindow;
+}
+
+bool QZWinMainWindow::getClientRect(RECT* rect) {
+  GdkWindow* gdkWindow = realisedWindow("qzwin::QZWinMainWindow::getClientRect", __LINE__, rect);
+  if (gdkWindow == nullptr) return false;
+  *rect = RECT{0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow)};
+  return true;
+}
+
+bool QZWinMainWindow::getWindowRect(RECT* rect) {
+  GdkWindow* gdkWindow = realisedWindow("qzwin::QZWinMainWindow::getWindowRect", __LINE__, rect);
+  if (gdkWindow == nullptr) return false;
+  QZWinClientPlacement client{0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow)};
+  gdk_window_get_origin(gdkWindow, &client.x, &client.y);
+  *rect = QZWinFrameGeometry::windowRectOf(client, getFrameExtents());
+  return true;
+}
+
+bool QZWinMainWindow::setWindowPos(int x, int y, int width, int height) {
+  QZWinFrameExtents extents = getFrameExtents();
+  QZWinClientPlacement client = QZWinFrameGeometry::clientOf(x, y, width, height, extents);
+  _placedFrame = RECT{x, y, x + width, y + height};
+  _placedExtents = extents;
+  _events.expectClientSize(client.width, client.height);
+  // With the default north-west gravity the frame's top-left corner goes to (x, y).
+  gtk_window_move(_window, x, y);
+  gtk_window_resize(_window, client.width, client.height);
+  return true;
+}
+
+void QZWinMainWindow::setMinClientSize(int width, int height) {
+  if (width == _minWidth && height == _minHeight) return;
+  _minWidth = width;
+  _minHeight = height;
+  GdkGeometry hints{};
+  hints.min_width = width;
+  hints.min_height = height;
+  gtk_window_set_geometry_hints(_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+GdkRectangle QZWinMainWindow::primaryMonitorArea() const {
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(_window));
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  // Without a primary monitor (no desktop has named one), the first one counts.
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
+  return area;
+}
+
+int QZWinMainWindow::getScreenWidth() { return primaryMonitorArea().width; }
+
+int QZWinMainWindow::getScreenHeight() { return primaryMonitorArea().height; }
+
+int QZWinMainWindow::getVerticalDpi() {
+  double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(GTK_WIDGET(_window)));
+  return resolution > 0.0 ? static_cast<int>(std::lround(resolution)) : kDefaultDpi;
+}
+
+}  // namespace qzwin

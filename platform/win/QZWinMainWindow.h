@@ -1,0 +1,70 @@
+// QZWinMainWindow: the window services on the GL view's GTK window. It puts the message bus
+// in front of the engine's input adapter (every GDK event the adapter and the window see is
+// turned into window messages first; the engine's own handling follows), keeps the geometry
+// hints at the minimum size the listeners answer to WM_GETMINMAXINFO, and answers the window
+// and screen queries. One instance for the program's only window; main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "platform/cocos/CCGLViewImpl.h"
+#include "platform/win/QZWinFrameGeometry.h"
+#include "platform/win/QZWinWindowEvents.h"
+#include "platform/win/QZWinWindowQueries.h"
+
+namespace qzwin {
+
+class QZWinMainWindow : public QZWinWindowQueries {
+ public:
+  // Attaches the services to the view's window (once; later calls answer the same instance).
+  static QZWinMainWindow* attach(cocos2d::GLViewImpl* view);
+  // The attached instance, or null.
+  static QZWinMainWindow* getInstance();
+
+  HWND getHandle() const { return _handle; }
+  GtkWindow* getWindow() const { return _window; }
+  GtkOverlay* getOverlay() const { return _overlay; }
+  GtkWidget* getGLArea() const { return _glArea; }
+  QZWinWindowEvents& getEvents() { return _events; }
+
+  // Asks the listeners for the minimum size again and applies it to the geometry hints.
+  void refreshMinSize();
+  // What the window manager puts around the client area; all 0 until it says.
+  QZWinFrameExtents getFrameExtents() const;
+
+  bool getClientRect(RECT* rect) override;
+  bool getWindowRect(RECT* rect) override;
+  bool setWindowPos(int x, int y, int width, int height) override;
+  void setMinClientSize(int width, int height) override;
+  int getScreenWidth() override;
+  int getScreenHeight() override;
+  int getVerticalDpi() override;
+
+ private:
+  explicit QZWinMainWindow(cocos2d::GLViewImpl* view);
+  QZWinMainWindow(const QZWinMainWindow&) = delete;
+  QZWinMainWindow& operator=(const QZWinMainWindow&) = delete;
+
+  static gboolean onFocusOut(GtkWidget* widget, GdkEvent* event, QZWinMainWindow* self);
+  void observe(GdkEvent* event);
+  void onConfigure(int width, int height);
+  GdkRectangle primaryMonitorArea() const;
+  // The window's GDK window with *rect zeroed; null (logged) before it is realised.
+  GdkWindow* realisedWindow(const char* function, int line, RECT* rect) const;
+
+  GtkWindow* const _window;
+  GtkOverlay* const _overlay;
+  GtkWidget* const _glArea;
+  const HWND _handle;
+  QZWinWindowEvents _events;
+  int _minWidth = 0;
+  int _minHeight = 0;
+  // The frame last placed by the program and the extents it was placed with: placed again
+  // once the window manager reports other extents, so the window keeps the asked size.
+  std::optional<RECT> _placedFrame;
+  QZWinFrameExtents _placedExtents;
+};
+
+}  // namespace qzwin

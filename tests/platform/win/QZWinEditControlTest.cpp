@@ -1,0 +1,232 @@
+#include "platform/win/QZWinEditControl.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cocos2d.h"
+#include "platform/win/QZWinMainWindow.h"
+#include "platform/win/QZWinMessageBus.h"
+#include "tests/platform/cocos/DisplayHarness.h"
+
+using namespace qzwin;
+
+namespace {
+
+struct Command {
+  int controlId;
+  UINT code;
+};
+
+std::vector<WPARAM> g_childKeys;  // message << 8 | key, as the child's procedure saw them
+
+LRESULT recordChildKeys(HWND, UINT message, WPARAM wParam, LPARAM) {
+  g_childKeys.push_back(static_cast<WPARAM>(message) << 8 | wParam);
+  return 1;
+}
+
+// The widget's rectangle in the window's client coordinates (an overlay child has a window
+// of its own, so its allocation alone does not say where it is).
+GtkAllocation placeOf(GtkWidget* widget) {
+  GtkAllocation at;
+  gtk_widget_get_allocation(widget, &at);
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &at.x, &at.y);
+  return at;
+}
+
+std::string allocationOf(GtkWidget* widget) {
+  GtkAllocation at = placeOf(widget);
+  return std::to_string(at.x) + "," + std::to_string(at.y) + " " + std::to_string(at.width) + "x" +
+         std::to_string(at.height);
+}
+
+// Keys are delivered to the window as GDK hands them over, not through the X server: the test
+// display is shared by every test running beside this one, and its keyboard focus with them.
+void key(GtkWindow* window, guint keyval, bool press) {
+  GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+  event->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count)) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+  }
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(window), event);
+  gdk_event_free(event);
+}
+
+void tap(GtkWindow* window, guint keyval) {
+  key(window, keyval, true);
+  key(window, keyval, false);
+}
+
+void type(GtkWindow* window, const std::string& text) {
+  for (char c : text) tap(window, gdk_unicode_to_keyval(static_cast<guint32>(c)));
+}
+
+class EditControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view = qztest::openWindow(640, 360, 640.0f, 360.0f);
+    main = QZWinMainWindow::attach(view);
+    QZWinMessageBus::getInstance()->addListener([this](HWND, UINT message, WPARAM wParam, LPARAM) {
+      if (message == WM_COMMAND) commands.push_back({static_cast<int>(LOWORD(wParam)), HIWORD(wParam)});
+      if (message == WM_CLOSE) ++closes;
+    });
+    // The window has the keyboard focus (no window manager gives it on the test display).
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view->getWindow()))));
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(view->getWindow()), focus);
+    gdk_event_free(focus);
+    edit = QZWinEditControl::create(7, RECT{100, 60, 400, 92});
+    ASSERT_NE(edit, nullptr);
+  }
+
+  void TearDown() override {
+    edit.reset();
+    // A director that has ended has let its view go already.
+    if (!cocos2d::Director::getInstance()->isEnded()) view->end();
+    qztest::runMainLoopUntil([] { return false; }, 50);
+  }
+
+  bool saw(UINT code) const {
+    for (const Command& c : commands) {
+      if (c.controlId == 7 && c.code == code) return true;
+    }
+    return false;
+  }
+
+  void openForTyping() {
+    edit->show();
+    edit->focus();
+    ASSERT_TRUE(
+        qztest::runMainLoopUntil([this] { return gtk_widget_get_mapped(edit->getWidget()) && edit->hasFocus(); }));
+  }
+
+  cocos2d::GLViewImpl* view = nullptr;
+  QZWinMainWindow* main = nullptr;
+  std::unique_ptr<QZWinEditControl> edit;
+  std::vector<Command> commands;
+  int closes = 0;
+};
+
+TEST_F(EditControlTest, StartsHiddenAndShowsAtItsRectangleOverTheGLPicture) {
+  EXPECT_FALSE(edit->isVisible());
+  ASSERT_TRUE(qztest::captureFrame(view).has_value());
+  edit->show();
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] {
+    GtkAllocation at = placeOf(edit->getWidget());
+    return gtk_widget_get_mapped(edit->getWidget()) && at.x == 100 && at.y == 60 && at.width == 300 && at.height == 32;
+  })) << allocationOf(edit->getWidget());
+  qztest::captureFrame(view);
+  qztest::runMainLoopUntil([] { return false; }, 200);
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view->getWindow()));
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, 640, 360);
+  ASSERT_NE(shot, nullptr);
+  auto pixel = [shot](int x, int y) {
+    const guchar* p =
+        gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
+    return (int(p[0]) << 16) | (int(p[1]) << 8) | int(p[2]);
+  };
+  struct Probe {
+    int x, y, rgb;
+  } probes[] = {{101, 61, 0xffffff}, {398, 90, 0xffffff}, {250, 62, 0xffffff}, {98, 75, 0x000000},
+                {402, 75, 0x000000}, {250, 58, 0x000000}, {250, 94, 0x000000}};
+  for (const Probe& probe : probes) EXPECT_EQ(pixel(probe.x, probe.y), probe.rgb) << probe.x << "," << probe.y;
+  g_object_unref(shot);
+  edit->move(RECT{10, 300, 110, 330});
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] {
+    GtkAllocation at = placeOf(edit->getWidget());
+    return at.x == 10 && at.y == 300 && at.width == 100 && at.height == 30;
+  }));
+}
+
+TEST_F(EditControlTest, TypedTextArrivesAndSetsTheModificationFlagTextSetInCodeDoesNot) {
+  edit->setText("192.168.0.1");
+  EXPECT_FALSE(edit->getModify());
+  EXPECT_TRUE(saw(EN_UPDATE));
+  EXPECT_TRUE(saw(EN_CHANGE));
+  openForTyping();
+  EXPECT_TRUE(saw(EN_SETFOCUS));
+  edit->selectAll();
+  commands.clear();
+  type(view->getWindow(), "abc9");
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] { return edit->getText() == "abc9"; })) << edit->getText();
+  EXPECT_TRUE(edit->getModify());
+  EXPECT_TRUE(saw(EN_UPDATE));
+  edit->setModify(false);
+  edit->setText("x");
+  EXPECT_FALSE(edit->getModify());
+}
+
+TEST_F(EditControlTest, TheTextLimitHoldsForTypedText) {
+  edit->setTextLimit(3);
+  openForTyping();
+  type(view->getWindow(), "abcdef");
+  qztest::runMainLoopUntil([this] { return edit->getText().size() >= 3; });
+  qztest::runMainLoopUntil([] { return false; }, 300);
+  EXPECT_EQ(edit->getText(), "abc");
+}
+
+TEST_F(EditControlTest, TabAndReturnGoToTheControlsProcedureAndInsertNothing) {
+  QZWinMessageBus::getInstance()->setWindowProc(edit->getHandle(), recordChildKeys);
+  edit->setText("ab");
+  openForTyping();
+  tap(view->getWindow(), GDK_KEY_Tab);
+  tap(view->getWindow(), GDK_KEY_Return);
+  ASSERT_TRUE(qztest::runMainLoopUntil([] { return g_childKeys.size() >= 6; }));
+  std::vector<WPARAM> expected = {WM_KEYDOWN << 8 | VK_TAB,    WM_CHAR << 8 | VK_TAB,    WM_KEYUP << 8 | VK_TAB,
+                                  WM_KEYDOWN << 8 | VK_RETURN, WM_CHAR << 8 | VK_RETURN, WM_KEYUP << 8 | VK_RETURN};
+  EXPECT_EQ(g_childKeys, expected);
+  EXPECT_EQ(edit->getText(), "ab");
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_FALSE(edit->getModify());
+}
+
+TEST_F(EditControlTest, ClickingTheGLAreaTakesTheFocusAndReportsKillFocus) {
+  openForTyping();
+  GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+  press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view->getGLArea())));
+  press->button.x = 500;
+  press->button.y = 300;
+  press->button.button = GDK_BUTTON_PRIMARY;
+  gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(view->getGLArea(), press);
+  gdk_event_free(press);
+  EXPECT_TRUE(qztest::runMainLoopUntil([this] { return saw(EN_KILLFOCUS); }));
+  EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST_F(EditControlTest, TheCloseButtonGivesTheCloseMessageAndLeavesTheWindow) {
+  GdkEvent* close = gdk_event_new(GDK_DELETE);
+  close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view->getWindow()))));
+  gtk_main_do_event(close);
+  gdk_event_free(close);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(view->getWindow())));
+  EXPECT_TRUE(qztest::runMainLoopUntil([] { return cocos2d::Director::getInstance()->isEnded(); }));
+}
+
+TEST_F(EditControlTest, TheWindowAnswersItsQueries) {
+  RECT client{};
+  ASSERT_TRUE(main->getClientRect(&client));
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 360);
+  EXPECT_EQ(main->getScreenWidth(), 1920);
+  EXPECT_EQ(main->getScreenHeight(), 1080);
+  EXPECT_GT(main->getVerticalDpi(), 0);
+  main->setWindowPos(40, 30, 800, 600);
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] {
+    RECT frame{};
+    main->getWindowRect(&frame);
+    return frame.left == 40 && frame.top == 30 && frame.right == 840 && frame.bottom == 630;
+  }));
+}
+
+}  // namespace
