@@ -11,6 +11,7 @@
 #include "platform/win/QZWinMainWindow.h"
 #include "platform/win/QZWinMessageBus.h"
 #include "tests/platform/cocos/DisplayHarness.h"
+#include "tests/platform/cocos/RunningScene.h"
 
 using namespace qzwin;
 
@@ -118,6 +119,8 @@ class EditControlTest : public ::testing::Test {
 
 TEST_F(EditControlTest, StartsHiddenAndShowsAtItsRectangleOverTheGLPicture) {
   EXPECT_FALSE(edit->isVisible());
+  // A red picture under the box.
+  qztest::startRunningScene()->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(255, 0, 0, 255), 640, 360));
   ASSERT_TRUE(qztest::captureFrame(view).has_value());
   edit->show();
   ASSERT_TRUE(qztest::runMainLoopUntil([this] {
@@ -126,20 +129,22 @@ TEST_F(EditControlTest, StartsHiddenAndShowsAtItsRectangleOverTheGLPicture) {
   })) << allocationOf(edit->getWidget());
   qztest::captureFrame(view);
   qztest::runMainLoopUntil([] { return false; }, 200);
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view->getWindow()));
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, 640, 360);
-  ASSERT_NE(shot, nullptr);
+  // The window draws itself into memory: other tests' windows may cover it on the display.
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 360);
+  cairo_t* cr = cairo_create(shot);
+  gtk_widget_draw(GTK_WIDGET(view->getWindow()), cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(shot);
   auto pixel = [shot](int x, int y) {
-    const guchar* p =
-        gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
-    return (int(p[0]) << 16) | (int(p[1]) << 8) | int(p[2]);
+    const unsigned char* row = cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot);
+    return static_cast<int>(reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff);
   };
   struct Probe {
     int x, y, rgb;
-  } probes[] = {{101, 61, 0xffffff}, {398, 90, 0xffffff}, {250, 62, 0xffffff}, {98, 75, 0x000000},
-                {402, 75, 0x000000}, {250, 58, 0x000000}, {250, 94, 0x000000}};
+  } probes[] = {{101, 61, 0xffffff}, {398, 90, 0xffffff}, {250, 62, 0xffffff}, {98, 75, 0xff0000},
+                {402, 75, 0xff0000}, {250, 58, 0xff0000}, {250, 94, 0xff0000}};
   for (const Probe& probe : probes) EXPECT_EQ(pixel(probe.x, probe.y), probe.rgb) << probe.x << "," << probe.y;
-  g_object_unref(shot);
+  cairo_surface_destroy(shot);
   edit->move(RECT{10, 300, 110, 330});
   ASSERT_TRUE(qztest::runMainLoopUntil([this] {
     GtkAllocation at = placeOf(edit->getWidget());
