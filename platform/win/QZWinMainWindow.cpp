@@ -31,7 +31,13 @@ QZWinMainWindow::QZWinMainWindow(cocos2d::GLViewImpl* view)
       _overlay(view->getOverlay()),
       _glArea(view->getGLArea()),
       _handle(reinterpret_cast<HWND>(view->getWindow())),
-      _events(QZWinMessageBus::getInstance(), reinterpret_cast<HWND>(view->getWindow()), this) {
+      _events(QZWinMessageBus::getInstance(), reinterpret_cast<HWND>(view->getWindow()), this),
+      _gestures(QZWinMessageBus::getInstance(), reinterpret_cast<HWND>(view->getWindow()),
+                [this](QZWinGestureTracker::Finger finger) {
+                  _cancelPending = reinterpret_cast<GdkEventSequence*>(finger);
+                  // Before any further event: the adapter must not take the second finger.
+                  g_idle_add_full(G_PRIORITY_HIGH, cancelFirstTouch, this, nullptr);
+                }) {
   QZWinMessageBus::getInstance()->setMainWindow(_handle);
   QZWinWindowState start;
   start.width = gtk_widget_get_allocated_width(_glArea);
@@ -39,6 +45,9 @@ QZWinMainWindow::QZWinMainWindow(cocos2d::GLViewImpl* view)
   _events.setInitialState(start);
   gtk_widget_add_events(GTK_WIDGET(_window), GDK_FOCUS_CHANGE_MASK);
   g_signal_connect(_window, "focus-out-event", G_CALLBACK(onFocusOut), this);
+  g_signal_connect(_window, "destroy", G_CALLBACK(onDestroy), this);
+  gtk_widget_add_events(_glArea, GDK_TOUCHPAD_GESTURE_MASK);
+  g_signal_connect(_glArea, "event", G_CALLBACK(onAreaEvent), this);
   view->setEventObserver([this](GdkEvent* event) { observe(event); });
 }
 
@@ -47,8 +56,69 @@ gboolean QZWinMainWindow::onFocusOut(GtkWidget*, GdkEvent*, QZWinMainWindow* sel
   return FALSE;
 }
 
+gboolean QZWinMainWindow::onAreaEvent(GtkWidget*, GdkEvent* event, QZWinMainWindow* self) {
+  if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
+  const GdkEventTouchpadPinch& pinch = event->touchpad_pinch;
+  switch (pinch.phase) {
+    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
+      self->_gestures.pinchBegin(pinch.x_root, pinch.y_root);
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+      self->_gestures.pinchUpdate(pinch.scale, pinch.dx, pinch.dy);
+      break;
+    default:
+      self->_gestures.pinchEnd();
+      break;
+  }
+  return TRUE;
+}
+
+void QZWinMainWindow::onDestroy(GtkWidget*, QZWinMainWindow* self) { self->_destroyed = true; }
+
+gboolean QZWinMainWindow::cancelFirstTouch(gpointer data) {
+  auto* self = static_cast<QZWinMainWindow*>(data);
+  GdkWindow* area = self->_destroyed ? nullptr : gtk_widget_get_window(self->_glArea);
+  auto last = self->_touches.find(self->_cancelPending);
+  if (area == nullptr || last == self->_touches.end()) return G_SOURCE_REMOVE;
+  GdkEvent* cancel = gdk_event_new(GDK_TOUCH_CANCEL);
+  cancel->touch.window = GDK_WINDOW(g_object_ref(area));
+  cancel->touch.sequence = self->_cancelPending;
+  cancel->touch.x = last->second.first;
+  cancel->touch.y = last->second.second;
+  gdk_event_set_device(cancel, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(area))));
+  self->_cancelling = true;
+  gtk_widget_event(self->_glArea, cancel);
+  self->_cancelling = false;
+  gdk_event_free(cancel);
+  return G_SOURCE_REMOVE;
+}
+
+void QZWinMainWindow::observeTouch(GdkEvent* event) {
+  // The cancel this window hands to the adapter is not a finger leaving.
+  if (_cancelling) return;
+  const GdkEventTouch& touch = event->touch;
+  auto finger = reinterpret_cast<QZWinGestureTracker::Finger>(touch.sequence);
+  if (event->type == GDK_TOUCH_END || event->type == GDK_TOUCH_CANCEL) {
+    _touches.erase(touch.sequence);
+    _gestures.touchEnd(finger);
+    return;
+  }
+  _touches[touch.sequence] = {touch.x, touch.y};
+  if (event->type == GDK_TOUCH_BEGIN) {
+    _gestures.touchBegin(finger, touch.x_root, touch.y_root);
+  } else {
+    _gestures.touchMove(finger, touch.x_root, touch.y_root);
+  }
+}
+
 void QZWinMainWindow::observe(GdkEvent* event) {
   switch (event->type) {
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+      observeTouch(event);
+      break;
     case GDK_CONFIGURE:
       onConfigure(event->configure.width, event->configure.height);
       break;

@@ -2,15 +2,20 @@
 // in front of the engine's input adapter (every GDK event the adapter and the window see is
 // turned into window messages first; the engine's own handling follows), keeps the geometry
 // hints at the minimum size the listeners answer to WM_GETMINMAXINFO, and answers the window
-// and screen queries. One instance for the program's only window; main thread only.
+// and screen queries. Touches and touchpad pinches become WM_GESTURE messages; when a second
+// finger lands, the engine's touch of the first is cancelled (a GDK touch cancel handed to the
+// adapter just after the landing). One instance for the program's only window; main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/cocos/CCGLViewImpl.h"
 #include "platform/win/QZWinFrameGeometry.h"
+#include "platform/win/QZWinGestureTracker.h"
 #include "platform/win/QZWinWindowEvents.h"
 #include "platform/win/QZWinWindowQueries.h"
 
@@ -48,6 +53,10 @@ class QZWinMainWindow : public QZWinWindowQueries {
   QZWinMainWindow& operator=(const QZWinMainWindow&) = delete;
 
   static gboolean onFocusOut(GtkWidget* widget, GdkEvent* event, QZWinMainWindow* self);
+  static gboolean onAreaEvent(GtkWidget* widget, GdkEvent* event, QZWinMainWindow* self);
+  static void onDestroy(GtkWidget* widget, QZWinMainWindow* self);
+  static gboolean cancelFirstTouch(gpointer self);
+  void observeTouch(GdkEvent* event);
   void observe(GdkEvent* event);
   void onConfigure(int width, int height);
   GdkRectangle primaryMonitorArea() const;
@@ -59,6 +68,12 @@ class QZWinMainWindow : public QZWinWindowQueries {
   GtkWidget* const _glArea;
   const HWND _handle;
   QZWinWindowEvents _events;
+  QZWinGestureTracker _gestures;
+  // Where each finger was last seen in the GL area, for the cancel of the first one.
+  std::map<GdkEventSequence*, std::pair<double, double>> _touches;
+  GdkEventSequence* _cancelPending = nullptr;
+  bool _cancelling = false;
+  bool _destroyed = false;
   int _minWidth = 0;
   int _minHeight = 0;
   // The frame last placed by the program and the extents it was placed with: placed again

@@ -84,3 +84,31 @@ inline constexpr LPARAM MAKELPARAM(int low, int high) {
 }
 inline constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<std::int16_t>(LOWORD(value)); }
 inline constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<std::int16_t>(HIWORD(value)); }
+
+// Gestures (WM_GESTURE: WPARAM the gesture id, LPARAM the handle GetGestureInfo reads).
+using DWORD = std::uint32_t;
+struct QZWinGestureHandle;
+using HGESTUREINFO = QZWinGestureHandle*;
+
+struct POINTS {
+  short x;
+  short y;
+};
+
+struct GESTUREINFO {
+  UINT cbSize;
+  DWORD dwFlags;
+  DWORD dwID;
+  HWND hwndTarget;
+  POINTS ptsLocation;  // screen coordinates
+  DWORD dwInstanceID;
+  DWORD dwSequenceID;
+  std::uint64_t ullArguments;  // zoom: the distance between the fingers
+  UINT cbExtraArgs;
+};
+
+constexpr DWORD GID_ZOOM = 3;
+constexpr DWORD GID_PAN = 4;
+constexpr DWORD GF_BEGIN = 0x1;
+constexpr DWORD GF_INERTIA = 0x2;
+constexpr DWORD GF_END = 0x4;
