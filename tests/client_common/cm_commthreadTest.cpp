@@ -20,6 +20,7 @@
 #include "client_common/cm_qztpconv.h"
 #include "client_common/cm_tcpcon.h"
 #include "client_common/qzpi.h"
+#include "tests/client_common/EngineSim.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/BoardSim.h"
 #include "tools/board-sim/QztpWire.h"
@@ -29,8 +30,8 @@ namespace {
 using boardsim::Bytes;
 using std::chrono::milliseconds;
 
-const char kCastId[] = "ca57000000000000000000000000c001";
-const char kConnectId[] = "5e55104d0000000000000000c0ffee01";
+using enginesim::kCastId;
+using enginesim::kConnectId;
 
 // What the connection handed to its owner, in order.
 struct Observed {
@@ -186,14 +187,8 @@ class cm_commthreadTest : public ::testing::Test {
   virtual const char* judgementTime() const { return "10000"; }
 
   void startSim(boardsim::BoardSimConfig config) {
-    config.castId = kCastId;
-    config.sessionId = kConnectId;
-    config.runSeconds = 60;
-    sim_ = std::make_unique<boardsim::BoardSim>(std::move(config));
-    std::string error;
-    ASSERT_TRUE(sim_->start(error)) << error;
-    std::strcpy(info_.engineAddress, sim_->config().engineAddress.c_str());
-    info_.enginePort = sim_->enginePort();
+    sim_ = enginesim::start(std::move(config), &info_);
+    ASSERT_NE(sim_, nullptr);
   }
   void useScripted(const ScriptedEngine& engine) {
     std::strcpy(info_.engineAddress, "127.0.0.1");

@@ -90,21 +90,8 @@ TEST_F(cm_tcpconTest, FailedConnectsGiveMinusThousandThree) {
 // With the listener's backlog full, the next connect stays pending until the 5 s bound.
 TEST_F(cm_tcpconTest, PendingConnectTimesOut) {
   qztest::LoopbackListener listener(0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(listener.port());
-  // Connect until a connect no longer completes: the accept queue is full.
-  std::vector<int> fillers;
-  bool full = false;
-  while (!full && fillers.size() < 16) {
-    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    fillers.push_back(filler);
-    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    pollfd watched{filler, POLLOUT, 0};
-    full = ::poll(&watched, 1, 300) == 0;
-  }
-  ASSERT_TRUE(full);
+  const std::vector<int> fillers = listener.fillAcceptQueue();
+  ASSERT_FALSE(fillers.empty());
   const auto start = std::chrono::steady_clock::now();
   connectTo(listener.port(), CM_RESULT_CONNECT_ERROR);
   EXPECT_GE(millisSince(start), 4900);

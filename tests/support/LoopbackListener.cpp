@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,23 @@ LoopbackListener::~LoopbackListener() {
 }
 
 int LoopbackListener::accept() const { return ::accept(handle_, nullptr, nullptr); }
+
+std::vector<int> LoopbackListener::fillAcceptQueue() const {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port_);
+  std::vector<int> queued;
+  while (queued.size() < 16) {
+    const int waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    queued.push_back(waiting);
+    ::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    pollfd watched{waiting, POLLOUT, 0};
+    if (::poll(&watched, 1, 300) == 0) return queued;
+  }
+  for (int waiting : queued) ::close(waiting);
+  return {};
+}
 
 uint16_t closedLoopbackPort() {
   LoopbackListener listener;

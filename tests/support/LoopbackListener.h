@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace qztest {
 
@@ -17,6 +18,10 @@ class LoopbackListener {
   uint16_t port() const { return port_; }
   // The next incoming connection's descriptor (blocks until one arrives), or -1.
   int accept() const;
+  // Connects non-blocking sockets until one no longer completes (the accept queue is full; make
+  // the listener with backlog 0): their descriptors for the caller to close; empty when the
+  // queue never filled.
+  std::vector<int> fillAcceptQueue() const;
 
  private:
   int handle_ = -1;
