@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "GestureRecord.h"
+
 #include "cocos2d.h"
 #include "platform/win/QZWinGestureTracker.h"
 #include "platform/win/QZWinMainWindow.h"
@@ -13,20 +15,7 @@ using namespace qzwin;
 
 namespace {
 
-struct Gesture {
-  DWORD id;
-  DWORD flags;
-  int x;
-  int y;
-  std::uint64_t distance;
-  bool operator==(const Gesture& o) const {
-    return id == o.id && flags == o.flags && x == o.x && y == o.y && distance == o.distance;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Gesture& g) {
-  return out << "{" << g.id << ", " << g.flags << ", " << g.x << ", " << g.y << ", " << g.distance << "}";
-}
+using Gesture = qztest::GestureRecord;
 
 // The window's screen position is whatever the display gives it; the events carry their own
 // screen coordinates, 1000 pixels right of and 500 below the area's.
@@ -39,12 +28,8 @@ class GestureInputTest : public ::testing::Test {
     view = qztest::openWindow(640, 360, 640.0f, 360.0f);
     QZWinMainWindow::attach(view);
     QZWinMessageBus::getInstance()->addListener([this](HWND, UINT message, WPARAM, LPARAM lParam) {
-      if (message != WM_GESTURE) return;
-      GESTUREINFO info{};
-      info.cbSize = sizeof info;
-      if (GetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info)) {
-        seen.push_back({info.dwID, info.dwFlags, info.ptsLocation.x, info.ptsLocation.y, info.ullArguments});
-      }
+      Gesture gesture{};
+      if (message == WM_GESTURE && qztest::readGesture(lParam, &gesture)) seen.push_back(gesture);
     });
     auto* listener = cocos2d::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](cocos2d::Touch*, cocos2d::Event*) { return ++began > 0; };

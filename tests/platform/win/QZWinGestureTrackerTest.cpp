@@ -4,24 +4,13 @@
 
 #include <vector>
 
+#include "GestureRecord.h"
+
 using namespace qzwin;
 
 namespace {
 
-struct Gesture {
-  DWORD id;
-  DWORD flags;
-  int x;
-  int y;
-  std::uint64_t distance;
-  bool operator==(const Gesture& o) const {
-    return id == o.id && flags == o.flags && x == o.x && y == o.y && distance == o.distance;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Gesture& g) {
-  return out << "{" << g.id << ", " << g.flags << ", " << g.x << ", " << g.y << ", " << g.distance << "}";
-}
+using Gesture = qztest::GestureRecord;
 
 class GestureTrackerTest : public ::testing::Test {
  protected:
@@ -29,12 +18,10 @@ class GestureTrackerTest : public ::testing::Test {
     bus->setMainWindow(window);
     bus->addListener([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message != WM_GESTURE) return;
-      GESTUREINFO info{};
-      info.cbSize = 48;
-      ASSERT_TRUE(GetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info));
-      EXPECT_EQ(info.cbSize, 48u);
-      EXPECT_EQ(wParam, info.dwID);
-      seen.push_back({info.dwID, info.dwFlags, info.ptsLocation.x, info.ptsLocation.y, info.ullArguments});
+      Gesture gesture{};
+      ASSERT_TRUE(qztest::readGesture(lParam, &gesture));
+      EXPECT_EQ(wParam, gesture.id);
+      seen.push_back(gesture);
     });
   }
 
