@@ -149,6 +149,8 @@ TEST_F(LivePictureTest, DrawnStrokesShowInLaterFramesAndAreAcknowledged) {
       if (text.find("\"lfb_id\":" + std::to_string(id) + "}") != std::string::npos) return true;
     return false;
   })) << "the last stroke is acknowledged";
+  // The board records an acknowledgement once it has been sent, so the record may trail the read.
+  ASSERT_TRUE(sim_->waitForEvents("board-lfb", static_cast<size_t>(id)));
   EXPECT_EQ(sim_->countEvents("board-lfb"), static_cast<size_t>(id));
 }
 
