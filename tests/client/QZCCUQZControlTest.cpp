@@ -394,6 +394,8 @@ TEST(QZCCUQZControlTest, FramesOutsideACastAreNeitherTestedNorLogged) {
   qzstandin::setOnConnect({});
   control()->start();
   ASSERT_TRUE(waitForState(QZCCU_STATE_CONNECTING));
+  // The state changes before the engine's connect runs; the engine raises nothing until then.
+  ASSERT_TRUE(qztest::waitUntil([] { return qzstandin::connected(); }));
   qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 1));
   qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 2));
   qzstandin::raise(notification(QZ_CAST_NOTIFY_SYSTEM_ERR, -1000));
