@@ -374,7 +374,14 @@ bool EngineServer::sendFrame(Link& link, bool& idrRequired, int& framesSent) {
       fields.sendTime - static_cast<uint64_t>(config_.frameStampAgeMs + config_.engineFaults.framesLateByMs);
   fields.frameType = unit.idr ? 1 : 2;
   fields.sequence = ++sequence_;
-  if (!sendOn(link, videoFramePayload(fields, unit.bytes), "frame")) return false;
+  const Bytes payload = videoFramePayload(fields, unit.bytes);
+  const auto sentAt = std::chrono::steady_clock::now();
+  if (!sendOn(link, payload, "frame")) return false;
+  // Latency measurements match the client's receipt against this monotonic send time.
+  recorder_.event(
+      link.connection, "frame-sent",
+      "seq=" + std::to_string(fields.sequence) + " mono_us=" +
+          std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sentAt.time_since_epoch()).count()));
   idrRequired = false;
   ++framesSent;
   return true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tests/support/TestSupport.h"
@@ -224,6 +225,19 @@ TEST_F(BoardSimEngineTest, FramesStartWithAnIdrStampedInThePast) {
     lastSequence = sequence;
     EXPECT_EQ(simtest::be32(frame.bytes.data() + 24), frame.bytes.size() - 36);
   }
+  // Each frame's send is recorded with its sequence number and a monotonic time in microseconds.
+  ASSERT_TRUE(sim_->waitForEvents("frame-sent", 4));
+  long long lastMicros = 0;
+  uint32_t recorded = 0;
+  for (const boardsim::SimEvent& event : sim_->events()) {
+    if (event.kind != "frame-sent" || recorded == lastSequence) continue;
+    long long sequence = 0, micros = 0;
+    ASSERT_EQ(std::sscanf(event.detail.c_str(), "seq=%lld mono_us=%lld", &sequence, &micros), 2) << event.detail;
+    EXPECT_EQ(sequence, ++recorded);
+    EXPECT_GE(micros, lastMicros);
+    lastMicros = micros;
+  }
+  EXPECT_EQ(recorded, lastSequence);
 }
 
 TEST_F(BoardSimEngineTest, DownloadRotationEndsTheOldSocketOnceTheNextIsUpAndItsLifeIsOver) {
