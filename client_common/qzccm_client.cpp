@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client_common/cm_config.h"
+#include "client_common/cm_engcomm.h"
 #include "client_common/cm_env.h"
 #include "client_common/cm_eventctrl.h"
 #include "client_common/cm_evtthread.h"
@@ -12,6 +13,7 @@
 #include "client_common/cm_result.h"
 #include "client_common/cm_servercom.h"
 #include "client_common/cm_util.h"
+#include "client_common/cm_video_uploader.h"
 #include "client_common/qzpi.h"
 
 CM_ExtCmdNotifyFunc g_pExtCmdNotifyFunc = nullptr;
@@ -48,9 +50,11 @@ void installModuleHandlers() {
   cm_netmgr_fillHandlers(&handlers);
   cm_servercom_fillHandlers(&handlers);
   cm_player_fillHandlers(&handlers);
+  cm_video_uploader_fillHandlers(&handlers);
   cm_eventctrl_setHandlers(&handlers);
   CM_NetMgrPeers peers{};
   cm_servercom_fillPeers(&peers);
+  cm_engcomm_fillPeers(&peers);
   cm_netmgr_setPeers(&peers);
 }
 
