@@ -66,3 +66,8 @@
 #include "platform/cocos/CCStreamingVertexBuffer.h"
 #include "platform/cocos/CCTexture2D.h"
 #include "platform/cocos/CCTextureCache.h"
+
+// Labels, ink segments and scene transitions.
+#include "platform/cocos/CCLabel.h"
+#include "platform/cocos/CCTextAlignment.h"
+#include "platform/cocos/CCTextLayout.h"

@@ -1,0 +1,146 @@
+#include "platform/cocos/CCLabel.h"
+
+#include <cmath>
+
+#include "platform/cocos/CCPlatformMacros.h"
+#include "platform/cocos/CCSprite.h"
+#include "platform/cocos/CCTextLayout.h"
+#include "platform/cocos/CCTexture2D.h"
+
+namespace cocos2d {
+
+Label* Label::create() {
+  auto* label = new Label();
+  if (!label->init()) {
+    delete label;
+    return nullptr;
+  }
+  label->autorelease();
+  return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  Label* label = create();
+  if (label == nullptr) return nullptr;
+  label->_text = text;
+  label->_fontName = font;
+  label->_fontSize = fontSize;
+  label->_dimensions = dimensions;
+  label->_hAlignment = hAlignment;
+  label->_vAlignment = vAlignment;
+  label->relayout();
+  return label;
+}
+
+Label::Label() = default;
+
+Label::~Label() { CC_SAFE_RELEASE(_picture); }
+
+bool Label::init() {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  if (_picture == nullptr) {
+    _picture = Sprite::create();
+    if (_picture == nullptr) return false;
+    _picture->retain();
+    _picture->setAnchorPoint(Vec2::ZERO);
+  }
+  relayout();
+  return true;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == _text) return;
+  _text = text;
+  relayout();
+}
+
+void Label::setSystemFontName(const std::string& fontName) {
+  if (fontName == _fontName) return;
+  _fontName = fontName;
+  relayout();
+}
+
+void Label::setSystemFontSize(float fontSize) {
+  if (fontSize == _fontSize) return;
+  _fontSize = fontSize;
+  relayout();
+}
+
+void Label::setTextColor(const Color4B& color) { _textColor = color; }
+
+void Label::setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
+  _hAlignment = hAlignment;
+  _vAlignment = vAlignment;
+  relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+  Size dimensions(width < 0.0f ? 0.0f : width, height < 0.0f ? 0.0f : height);
+  if (dimensions == _dimensions) return;
+  _dimensions = dimensions;
+  relayout();
+}
+
+int Label::getStringNumLines() const { return _layout->getLineCount(); }
+
+float Label::getWidestLineWidth() const { return _layout->getWidestLineWidth(); }
+
+int Label::getUnknownGlyphCount() const { return _layout->getUnknownGlyphCount(); }
+
+void Label::relayout() {
+  _layout = std::make_unique<TextLayout>(_text, _fontName, _fontSize, _hAlignment, _dimensions.width);
+  Size text = _layout->getSize();
+  setContentSize(Size(_dimensions.width > 0.0f ? _dimensions.width : text.width,
+                      _dimensions.height > 0.0f ? _dimensions.height : text.height));
+  _pictureStale = true;
+}
+
+float Label::textTop() const {
+  float room = _contentSize.height - _layout->getSize().height;
+  switch (_vAlignment) {
+    case TextVAlignment::CENTER:
+      return room / 2.0f;
+    case TextVAlignment::BOTTOM:
+      return room;
+    case TextVAlignment::TOP:
+      break;
+  }
+  return 0.0f;
+}
+
+void Label::updatePicture() {
+  _pictureStale = false;
+  int width = static_cast<int>(std::ceil(_contentSize.width));
+  int height = static_cast<int>(std::ceil(_contentSize.height));
+  std::vector<unsigned char> pixels = _layout->renderWhite(width, height, textTop());
+  if (pixels.empty()) {
+    _picture->setTexture(static_cast<Texture2D*>(nullptr));
+    return;
+  }
+  auto* texture = new Texture2D();
+  if (texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, width,
+                            height, Size(static_cast<float>(width), static_cast<float>(height)))) {
+    _picture->setTexture(texture);
+  } else {
+    _picture->setTexture(static_cast<Texture2D*>(nullptr));
+  }
+  texture->release();
+  // The picture is whole pixels; its top edge is the box's.
+  _picture->setPosition(0.0f, _contentSize.height - static_cast<float>(height));
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (_pictureStale) updatePicture();
+  if (_picture->getTexture() == nullptr || _textColor.a == 0) return;
+  _picture->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
+  _picture->setOpacity(_textColor.a);
+  _picture->setGlobalZOrder(_globalZOrder);
+  _picture->visit(renderer, transform, flags);
+}
+
+}  // namespace cocos2d
