@@ -21,6 +21,9 @@ class GLProgram : public Ref {
   // The engine's own programs (GLProgramCache), drawing in node space through CC_MVPMatrix.
   static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR;
   static const char* const SHADER_NAME_POSITION_COLOR;
+  // Round-ended lines (DrawNode): a_texCoord is the place inside the line in units of its
+  // radius, so the fragment's distance from the centre line is the length of it.
+  static const char* const SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR;
 
   static const char* const ATTRIBUTE_NAME_POSITION;   // "a_position", attribute 0
   static const char* const ATTRIBUTE_NAME_COLOR;      // "a_color", attribute 1

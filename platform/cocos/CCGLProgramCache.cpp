@@ -13,18 +13,21 @@ struct ProgramText {
   const char* fragment;
 };
 
+// Position, colour and texture coordinates passed on (sprites and lines).
+const char* const kTexturedVertex =
+    "attribute vec4 a_position;\n"
+    "attribute vec2 a_texCoord;\n"
+    "attribute vec4 a_color;\n"
+    "varying vec4 v_color;\n"
+    "varying vec2 v_texCoord;\n"
+    "void main() {\n"
+    "  gl_Position = CC_MVPMatrix * a_position;\n"
+    "  v_color = a_color;\n"
+    "  v_texCoord = a_texCoord;\n"
+    "}\n";
+
 const ProgramText kPrograms[] = {
-    {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR,
-     "attribute vec4 a_position;\n"
-     "attribute vec2 a_texCoord;\n"
-     "attribute vec4 a_color;\n"
-     "varying vec4 v_color;\n"
-     "varying vec2 v_texCoord;\n"
-     "void main() {\n"
-     "  gl_Position = CC_MVPMatrix * a_position;\n"
-     "  v_color = a_color;\n"
-     "  v_texCoord = a_texCoord;\n"
-     "}\n",
+    {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, kTexturedVertex,
      "varying vec4 v_color;\n"
      "varying vec2 v_texCoord;\n"
      "void main() {\n"
@@ -41,6 +44,16 @@ const ProgramText kPrograms[] = {
      "varying vec4 v_color;\n"
      "void main() {\n"
      "  gl_FragColor = v_color;\n"
+     "}\n"},
+    // Coverage falls from 1 to 0 over the last pixel before the radius, so edges and round
+    // ends are smooth; the colour is premultiplied, and so is every faded fragment.
+    {GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, kTexturedVertex,
+     "varying vec4 v_color;\n"
+     "varying vec2 v_texCoord;\n"
+     "void main() {\n"
+     "  float distance = length(v_texCoord);\n"
+     "  float pixel = max(fwidth(distance), 1e-6);\n"
+     "  gl_FragColor = v_color * clamp((1.0 - distance) / pixel, 0.0, 1.0);\n"
      "}\n"},
 };
 

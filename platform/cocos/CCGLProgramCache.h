@@ -1,6 +1,6 @@
 // GLProgramCache: the engine's own programs by name — textured quads with a tint colour
-// (sprites) and plain coloured quads (colour layers). Made on first request; they live for
-// the whole run. Main thread only.
+// (sprites), plain coloured quads (colour layers) and round-ended lines (draw nodes). Made on first request; they live
+// for the whole run. Main thread only.
 #pragma once
 
 #include <map>

@@ -68,6 +68,7 @@
 #include "platform/cocos/CCTextureCache.h"
 
 // Labels, ink segments and scene transitions.
+#include "platform/cocos/CCDrawNode.h"
 #include "platform/cocos/CCLabel.h"
 #include "platform/cocos/CCTextAlignment.h"
 #include "platform/cocos/CCTextLayout.h"
