@@ -9,6 +9,7 @@
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCScheduler.h"
 #include "platform/cocos/CCTextureCache.h"
+#include "platform/cocos/CCTransition.h"
 
 namespace cocos2d {
 
@@ -74,19 +75,40 @@ void Director::popScene() {
   _nextScene = _scenesStack.back();
 }
 
+// A transition takes over the running scene and makes it exit itself when it ends.
 void Director::setNextScene() {
   Scene* next = _nextScene;
   _nextScene = nullptr;
+  Scene* arrived = completeTransition();
+  if (arrived != nullptr && next == arrived) return;
+  auto* transition = dynamic_cast<TransitionScene*>(next);
   if (_runningScene != nullptr) {
-    _runningScene->onExitTransitionDidStart();
-    _runningScene->onExit();
-    if (_sendCleanupToScene) _runningScene->cleanup();
+    if (transition != nullptr) {
+      transition->takeOutgoingScene(_runningScene, _sendCleanupToScene);
+    } else {
+      _runningScene->onExitTransitionDidStart();
+      _runningScene->onExit();
+      if (_sendCleanupToScene) _runningScene->cleanup();
+    }
     _runningScene->release();
   }
   _runningScene = next;
   _runningScene->retain();
   _runningScene->onEnter();
-  _runningScene->onEnterTransitionDidFinish();
+  if (transition == nullptr) _runningScene->onEnterTransitionDidFinish();
+}
+
+Scene* Director::completeTransition() {
+  auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
+  if (transition == nullptr) return nullptr;
+  Scene* incoming = transition->getInScene();
+  incoming->retain();
+  transition->complete();
+  transition->onExit();
+  transition->cleanup();
+  transition->release();
+  _runningScene = incoming;
+  return incoming;
 }
 
 // ---- frames ----

@@ -36,6 +36,8 @@ class Director : public Ref {
   // Back to the scene below; with none left, ends the director.
   void popScene();
   Scene* getRunningScene() const { return _runningScene; }
+  // The scene that takes over at the next frame step; null when none is on its way.
+  Scene* getNextScene() const { return _nextScene; }
 
   // ---- frames ----
   void mainLoop();
@@ -89,6 +91,9 @@ class Director : public Ref {
   ~Director() override;
   void runFrame(float dt);
   void setNextScene();
+  // Ends a running transition; the scene it brought in runs from now on and is returned
+  // (null when no transition was running).
+  Scene* completeTransition();
   void purgeDirector();
   float takeClockDelta();
 

@@ -72,3 +72,4 @@
 #include "platform/cocos/CCLabel.h"
 #include "platform/cocos/CCTextAlignment.h"
 #include "platform/cocos/CCTextLayout.h"
+#include "platform/cocos/CCTransition.h"
