@@ -194,6 +194,20 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(values.size() - 1, static_cast<size_t>(share * values.size()))];
 }
 
+// The fixture program prints "picture N: TYPE, B bytes, ..." per picture.
+std::string averageFrameBytes(const std::string& fixtureOutput) {
+  std::istringstream lines(fixtureOutput);
+  std::string line;
+  size_t pictures = 0, bytes = 0;
+  while (std::getline(lines, line)) {
+    const size_t comma = line.find(", ");
+    if (line.rfind("picture ", 0) != 0 || comma == std::string::npos) continue;
+    bytes += std::strtoul(line.c_str() + comma + 2, nullptr, 10);
+    ++pictures;
+  }
+  return std::to_string(pictures == 0 ? 0 : bytes / pictures) + " bytes a picture on average";
+}
+
 bool measure(const std::string& stream, int rate, int seconds) {
   const int port = freePort();
   const std::string name = "1080p" + std::to_string(rate);
@@ -227,10 +241,12 @@ bool measure(const std::string& stream, int rate, int seconds) {
   }
   const double cpuBefore = cpuSeconds();
   const auto wallBefore = Clock::now();
+  const int64_t windowStartUs = monotonicMicros();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const double cpuUsed = cpuSeconds() - cpuBefore;
   const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
   const size_t pushed = g_pushes.count.load(std::memory_order_acquire);
+  const int64_t windowEndUs = monotonicMicros();
   qzccm_client_disconnect();
   sim.stop();
 
@@ -242,6 +258,8 @@ bool measure(const std::string& stream, int rate, int seconds) {
     auto found = sent.find(g_pushes.sequence[i]);
     if (found != sent.end()) latencies.push_back((g_pushes.pushedAtUs[i] - found->second) / 1000.0);
   }
+  size_t sentInWindow = 0;
+  for (const auto& frame : sent) sentInWindow += frame.second >= windowStartUs && frame.second < windowEndUs ? 1 : 0;
   size_t lost = 0, repeated = 0;
   if (!seen.empty()) {
     for (int32_t sequence = seen.begin()->first; sequence <= seen.rbegin()->first; ++sequence) {
@@ -250,6 +268,7 @@ bool measure(const std::string& stream, int rate, int seconds) {
       repeated += found != seen.end() && found->second > 1 ? found->second - 1 : 0;
     }
   }
+  std::printf("%s_frames_sent: %zu frames in %.1f s\n", name.c_str(), sentInWindow, wall);
   std::printf("%s_frames_pushed: %zu frames\n", name.c_str(), pushed);
   std::printf("%s_latency_p50: %.3f ms\n", name.c_str(), percentile(latencies, 0.50));
   std::printf("%s_latency_p99: %.3f ms\n", name.c_str(), percentile(latencies, 0.99));
@@ -286,6 +305,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "engine_latency: the stream could not be encoded\n");
     return 1;
   }
+  std::printf("stream: 1920x1080, 60 pictures cycled, %s\n", averageFrameBytes(fixtureOutput).c_str());
   setConfig("QZ_SERVER_ADDRESS", "127.0.0.1");
   setConfig("QZ_APP_PASSWORD", kPasscode);
   CM_CallbackFuncs callbacks{onCastNotify};
