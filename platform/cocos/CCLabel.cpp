@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCGLView.h"
 #include "platform/cocos/CCPlatformMacros.h"
 #include "platform/cocos/CCSprite.h"
 #include "platform/cocos/CCTextLayout.h"
@@ -113,29 +115,39 @@ float Label::textTop() const {
   return 0.0f;
 }
 
-void Label::updatePicture() {
+float Label::viewScale() {
+  GLView* view = Director::getInstance()->getOpenGLView();
+  float scale = view != nullptr ? view->getScaleX() : 1.0f;
+  return scale > 0.0f ? scale : 1.0f;
+}
+
+void Label::updatePicture(float scale) {
   _pictureStale = false;
-  int width = static_cast<int>(std::ceil(_contentSize.width));
-  int height = static_cast<int>(std::ceil(_contentSize.height));
-  std::vector<unsigned char> pixels = _layout->renderWhite(width, height, textTop());
+  _pictureScale = scale;
+  int width = static_cast<int>(std::ceil(_contentSize.width * scale));
+  int height = static_cast<int>(std::ceil(_contentSize.height * scale));
+  std::vector<unsigned char> pixels = _layout->renderWhite(width, height, textTop(), scale);
   if (pixels.empty()) {
     _picture->setTexture(static_cast<Texture2D*>(nullptr));
     return;
   }
+  // The texture's size in points keeps one texture pixel on one window pixel.
+  Size pictureSize(static_cast<float>(width) / scale, static_cast<float>(height) / scale);
   auto* texture = new Texture2D();
   if (texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, width,
-                            height, Size(static_cast<float>(width), static_cast<float>(height)))) {
+                            height, pictureSize)) {
     _picture->setTexture(texture);
   } else {
     _picture->setTexture(static_cast<Texture2D*>(nullptr));
   }
   texture->release();
-  // The picture is whole pixels; its top edge is the box's.
-  _picture->setPosition(0.0f, _contentSize.height - static_cast<float>(height));
+  // The picture's top edge is the box's.
+  _picture->setPosition(0.0f, _contentSize.height - pictureSize.height);
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-  if (_pictureStale) updatePicture();
+  float scale = viewScale();
+  if (_pictureStale || scale != _pictureScale) updatePicture(scale);
   if (_picture->getTexture() == nullptr || _textColor.a == 0) return;
   _picture->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
   _picture->setOpacity(_textColor.a);

@@ -2,7 +2,8 @@
 // change lays the text out at once, so the content size is exact right after a setter, with
 // no window and no GL: the text's own size, or with dimensions the dimension width and the
 // given height (the measured one when it is 0). The picture is drawn into a texture when the
-// label is next drawn. Main thread only.
+// label is next drawn, at the view's scale (design points to window pixels), so text shown
+// smaller or larger than its design size stays sharp. Main thread only.
 #pragma once
 
 #include <memory>
@@ -65,8 +66,10 @@ class Label : public Node {
   Label();
   // Lays the text out again and sets the content size; the picture is redrawn on next use.
   void relayout();
-  void updatePicture();
+  void updatePicture(float scale);
   float textTop() const;
+  // Window pixels per design point of the view showing the label (1 without a view).
+  static float viewScale();
 
   std::string _text;
   std::string _fontName;
@@ -79,6 +82,7 @@ class Label : public Node {
   // Draws the picture; not a child, so the label's children are only the caller's.
   Sprite* _picture = nullptr;
   bool _pictureStale = true;
+  float _pictureScale = 1.0f;
 };
 
 }  // namespace cocos2d

@@ -92,10 +92,11 @@ float TextLayout::getWidestLineWidth() const {
 
 int TextLayout::getUnknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(_layout); }
 
-std::vector<unsigned char> TextLayout::renderWhite(int width, int height, float top) const {
-  if (width <= 0 || height <= 0) return {};
+std::vector<unsigned char> TextLayout::renderWhite(int width, int height, float top, float scale) const {
+  if (width <= 0 || height <= 0 || scale <= 0.0f) return {};
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cairo = cairo_create(surface);
+  cairo_scale(cairo, scale, scale);
   cairo_set_source_rgba(cairo, 1.0, 1.0, 1.0, 1.0);
   cairo_move_to(cairo, 0.0, top);
   pango_cairo_show_layout(cairo, _layout);

@@ -32,9 +32,10 @@ class TextLayout {
   float getWidestLineWidth() const;
   // Characters that no installed font could draw.
   int getUnknownGlyphCount() const;
-  // The text in white as premultiplied RGBA rows (top row first) of a width x height box,
-  // its top `top` pixels below the box's top edge. Empty for an empty box.
-  std::vector<unsigned char> renderWhite(int width, int height, float top) const;
+  // The text in white as premultiplied RGBA rows (top row first) of a width x height pixel
+  // box, drawn `scale` pixels to the layout's pixel with its top `top` layout pixels below the
+  // box's top edge (the layout itself does not change with the scale). Empty for an empty box.
+  std::vector<unsigned char> renderWhite(int width, int height, float top, float scale = 1.0f) const;
 
  private:
   PangoLayout* _layout = nullptr;

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <cmath>
+
 #include "DisplayHarness.h"
 #include "cocos2d.h"
 
@@ -156,4 +158,43 @@ TEST(CCLabelTest, AWrappedLabelDrawsNothingBeyondItsWidth) {
   }
   EXPECT_GT(inkInside, 1000);
   EXPECT_EQ(inkBeyond, 0);
+}
+
+namespace {
+
+// Shows the texture a label drew last.
+class PictureLabel : public Label {
+ public:
+  static PictureLabel* create(const std::string& text, float fontSize) {
+    auto* label = new PictureLabel();
+    label->init();
+    label->autorelease();
+    label->setString(text);
+    label->setSystemFontSize(fontSize);
+    return label;
+  }
+  Texture2D* picture() const { return _picture->getTexture(); }
+};
+
+}  // namespace
+
+TEST(CCLabelTest, ThePictureIsDrawnAtTheViewsScaleAndTheLayoutStaysTheSame) {
+  struct Case {
+    float designWidth, designHeight, scale;
+  } cases[] = {{800, 600, 0.5f}, {400, 300, 1.0f}, {200, 150, 2.0f}};
+  GLViewImpl* view = qztest::openWindow(400, 300, 800, 600);
+  Scene* scene = Scene::create();
+  PictureLabel* label = PictureLabel::create(kCaption, 42.0f);
+  label->setPosition(100, 75);
+  scene->addChild(label);
+  Director::getInstance()->runWithScene(scene);
+  const Size size = label->getContentSize();
+  for (const Case& c : cases) {
+    view->setDesignResolutionSize(c.designWidth, c.designHeight, ResolutionPolicy::SHOW_ALL);
+    ASSERT_TRUE(qztest::captureFrame(view).has_value());
+    ASSERT_NE(label->picture(), nullptr);
+    EXPECT_EQ(label->picture()->getPixelsWide(), static_cast<int>(std::ceil(size.width * c.scale))) << c.scale;
+    EXPECT_EQ(label->picture()->getPixelsHigh(), static_cast<int>(std::ceil(size.height * c.scale))) << c.scale;
+    EXPECT_EQ(label->getContentSize(), size);
+  }
 }
