@@ -1,5 +1,6 @@
 #include "platform/cocos/CCLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/cocos/CCDirector.h"
@@ -37,17 +38,11 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 
 Label::Label() = default;
 
-Label::~Label() { CC_SAFE_RELEASE(_picture); }
+Label::~Label() { releaseStripes(); }
 
 bool Label::init() {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2(0.5f, 0.5f));
-  if (_picture == nullptr) {
-    _picture = Sprite::create();
-    if (_picture == nullptr) return false;
-    _picture->retain();
-    _picture->setAnchorPoint(Vec2::ZERO);
-  }
   relayout();
   return true;
 }
@@ -121,38 +116,48 @@ float Label::viewScale() {
   return scale > 0.0f ? scale : 1.0f;
 }
 
+void Label::releaseStripes() {
+  for (Sprite* stripe : _stripes) stripe->release();
+  _stripes.clear();
+}
+
+// Long texts (a licence) can be taller than a texture may be: the picture is cut into
+// stripes, each drawn on its own, top down.
 void Label::updatePicture(float scale) {
   _pictureStale = false;
   _pictureScale = scale;
-  int width = static_cast<int>(std::ceil(_contentSize.width * scale));
+  releaseStripes();
+  int width = std::min(static_cast<int>(std::ceil(_contentSize.width * scale)), kMaxPictureWidth);
   int height = static_cast<int>(std::ceil(_contentSize.height * scale));
-  std::vector<unsigned char> pixels = _layout->renderWhite(width, height, textTop(), scale);
-  if (pixels.empty()) {
-    _picture->setTexture(static_cast<Texture2D*>(nullptr));
-    return;
+  for (int top = 0; top < height; top += kStripeHeight) {
+    int rows = std::min(kStripeHeight, height - top);
+    std::vector<unsigned char> pixels = _layout->renderWhite(width, rows, textTop() - top / scale, scale);
+    if (pixels.empty()) return;
+    // The texture's size in points keeps one texture pixel on one window pixel.
+    Size stripeSize(static_cast<float>(width) / scale, static_cast<float>(rows) / scale);
+    auto* texture = new Texture2D();
+    bool made = texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
+                                      Texture2D::PixelFormat::RGBA8888, width, rows, stripeSize);
+    Sprite* stripe = made ? Sprite::createWithTexture(texture) : nullptr;
+    texture->release();
+    if (stripe == nullptr) return;
+    stripe->retain();
+    stripe->setAnchorPoint(Vec2::ZERO);
+    stripe->setPosition(0.0f, _contentSize.height - (static_cast<float>(top) + rows) / scale);
+    _stripes.push_back(stripe);
   }
-  // The texture's size in points keeps one texture pixel on one window pixel.
-  Size pictureSize(static_cast<float>(width) / scale, static_cast<float>(height) / scale);
-  auto* texture = new Texture2D();
-  if (texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, width,
-                            height, pictureSize)) {
-    _picture->setTexture(texture);
-  } else {
-    _picture->setTexture(static_cast<Texture2D*>(nullptr));
-  }
-  texture->release();
-  // The picture's top edge is the box's.
-  _picture->setPosition(0.0f, _contentSize.height - pictureSize.height);
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   float scale = viewScale();
   if (_pictureStale || scale != _pictureScale) updatePicture(scale);
-  if (_picture->getTexture() == nullptr || _textColor.a == 0) return;
-  _picture->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
-  _picture->setOpacity(_textColor.a);
-  _picture->setGlobalZOrder(_globalZOrder);
-  _picture->visit(renderer, transform, flags);
+  if (_textColor.a == 0) return;
+  for (Sprite* stripe : _stripes) {
+    stripe->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
+    stripe->setOpacity(_textColor.a);
+    stripe->setGlobalZOrder(_globalZOrder);
+    stripe->visit(renderer, transform, flags);
+  }
 }
 
 }  // namespace cocos2d

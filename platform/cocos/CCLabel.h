@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cocos/CCColor.h"
 #include "platform/cocos/CCNode.h"
@@ -67,6 +68,7 @@ class Label : public Node {
   // Lays the text out again and sets the content size; the picture is redrawn on next use.
   void relayout();
   void updatePicture(float scale);
+  void releaseStripes();
   float textTop() const;
   // Window pixels per design point of the view showing the label (1 without a view).
   static float viewScale();
@@ -79,8 +81,12 @@ class Label : public Node {
   TextVAlignment _vAlignment = TextVAlignment::TOP;
   Size _dimensions;
   std::unique_ptr<TextLayout> _layout;
-  // Draws the picture; not a child, so the label's children are only the caller's.
-  Sprite* _picture = nullptr;
+  // The picture in stripes from the top; not children, so the label's children are only the
+  // caller's.
+  std::vector<Sprite*> _stripes;
+  // Pixel sizes every GL implementation takes for a texture; wider text is cut at the right.
+  static constexpr int kStripeHeight = 2048;
+  static constexpr int kMaxPictureWidth = 8192;
   bool _pictureStale = true;
   float _pictureScale = 1.0f;
 };

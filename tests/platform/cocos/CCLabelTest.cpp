@@ -162,7 +162,7 @@ TEST(CCLabelTest, AWrappedLabelDrawsNothingBeyondItsWidth) {
 
 namespace {
 
-// Shows the texture a label drew last.
+// Shows the textures a label drew last.
 class PictureLabel : public Label {
  public:
   static PictureLabel* create(const std::string& text, float fontSize) {
@@ -173,7 +173,12 @@ class PictureLabel : public Label {
     label->setSystemFontSize(fontSize);
     return label;
   }
-  Texture2D* picture() const { return _picture->getTexture(); }
+  Texture2D* picture() const { return _stripes.empty() ? nullptr : _stripes.front()->getTexture(); }
+  int pictureRows() const {
+    int rows = 0;
+    for (Sprite* stripe : _stripes) rows += stripe->getTexture()->getPixelsHigh();
+    return rows;
+  }
 };
 
 }  // namespace
@@ -194,7 +199,33 @@ TEST(CCLabelTest, ThePictureIsDrawnAtTheViewsScaleAndTheLayoutStaysTheSame) {
     ASSERT_TRUE(qztest::captureFrame(view).has_value());
     ASSERT_NE(label->picture(), nullptr);
     EXPECT_EQ(label->picture()->getPixelsWide(), static_cast<int>(std::ceil(size.width * c.scale))) << c.scale;
-    EXPECT_EQ(label->picture()->getPixelsHigh(), static_cast<int>(std::ceil(size.height * c.scale))) << c.scale;
+    EXPECT_EQ(label->pictureRows(), static_cast<int>(std::ceil(size.height * c.scale))) << c.scale;
     EXPECT_EQ(label->getContentSize(), size);
   }
+}
+
+TEST(CCLabelTest, ATextTallerThanATextureIsDrawnInStripes) {
+  std::string text;
+  for (int line = 0; line < 120; ++line) text += "\u2588\u2588\u2588\u2588\n";
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  Scene* scene = Scene::create();
+  PictureLabel* label = PictureLabel::create(text, 40.0f);
+  label->setSystemFontName("DejaVu Sans");
+  label->setAnchorPoint(Vec2(0, 1));
+  // The first stripe ends 2048 rows below the label's top; put that row at window row 150.
+  label->setPosition(0, 150 + 2048);
+  scene->addChild(label);
+  Director::getInstance()->runWithScene(scene);
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_GT(label->getContentSize().height, 4096.0f);
+  EXPECT_EQ(label->pictureRows(), static_cast<int>(std::ceil(label->getContentSize().height)));
+  int inkAbove = 0, inkBelow = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (!isBlack(frame->at(x, y))) ++(y < 150 ? inkAbove : inkBelow);
+    }
+  }
+  EXPECT_GT(inkAbove, 2000);
+  EXPECT_GT(inkBelow, 2000);
 }
