@@ -244,6 +244,8 @@ void onUploadReady(CM_EngineCommunicatorInfo* info) {
 
 void onDownloadReady(CM_EngineCommunicatorInfo* info) {
   CM_DEBUG_LOG(CM_LOG_INFO, "Status changed --> Download Ready.");
+  // Sends open before the application hears of the cast, so a command it sends at once goes out.
+  reportStatus(info->castId, CM_QZTP_CONNECTION_DOWNLOAD, 0);
   uint8_t castType = 0;
   cm_env_getEngineInfo(info->castId, &castType, nullptr, nullptr);
   if (castType == kWaitingCastType) {
@@ -251,7 +253,6 @@ void onDownloadReady(CM_EngineCommunicatorInfo* info) {
   } else {
     cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_STATUS_STARTED, 0, info->castId, CM_ENV_ID_SIZE);
   }
-  reportStatus(info->castId, CM_QZTP_CONNECTION_DOWNLOAD, 0);
 }
 
 // Runs a send on the active engine's upload connection; the record's lock keeps the connection
