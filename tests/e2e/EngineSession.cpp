@@ -126,6 +126,32 @@ bool EngineRecord::waitForCommands(size_t count, std::chrono::milliseconds limit
   return changed_.wait_for(lock, limit, [&] { return commands_.size() >= count; });
 }
 
+boardsim::FrameSourceFn syntheticFrames(int idrInterval, size_t size) {
+  return [idrInterval, size](const boardsim::FrameRequest& request, boardsim::AccessUnit& out) {
+    out.idr = request.idrRequired || request.sequence % idrInterval == 1;
+    out.bytes.assign(size, 0xA5);
+    const uint8_t head[] = {0, 0, 0, 1, uint8_t(out.idr ? 0x65 : 0x41)};
+    std::memcpy(out.bytes.data(), head, sizeof(head));
+    std::memcpy(out.bytes.data() + sizeof(head), &request.sequence, sizeof(request.sequence));
+    return true;
+  };
+}
+
+std::string sequenceBreak(const std::vector<PushedFrame>& frames) {
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (frames[i].sequenceNo != frames[i - 1].sequenceNo + 1) {
+      return "frame " + std::to_string(frames[i].sequenceNo) + " after " + std::to_string(frames[i - 1].sequenceNo);
+    }
+  }
+  return {};
+}
+
+size_t connectionCount(const boardsim::BoardSim& sim, boardsim::ConnectionKind type) {
+  size_t count = 0;
+  for (const boardsim::ConnectionRecord& connection : sim.connections()) count += connection.type == type ? 1 : 0;
+  return count;
+}
+
 void setConfig(const char* name, const std::string& value) {
   qz_client::QZCCUClientConfig::getInstance()->setValue(name, value.c_str());
 }

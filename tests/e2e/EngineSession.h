@@ -86,6 +86,17 @@ class EngineSession {
   std::unique_ptr<boardsim::BoardSim> sim_;
 };
 
+// A frame source of small stand-in pictures (the engine does not decode): an IDR whenever one is
+// required and every `idrInterval` frames, each `size` bytes carrying its sequence number.
+boardsim::FrameSourceFn syntheticFrames(int idrInterval = 30, size_t size = 1500);
+
+// Empty when the pushed frames are numbered first, first+1, ... with none repeated or missing;
+// else the first break, as text.
+std::string sequenceBreak(const std::vector<PushedFrame>& frames);
+
+// The simulator's connections of one QZTP type.
+size_t connectionCount(const boardsim::BoardSim& sim, boardsim::ConnectionKind type);
+
 // Sets one engine configuration value by its key name.
 void setConfig(const char* name, const std::string& value);
 
