@@ -252,7 +252,10 @@ void QZCCUQZControl::onCastNotify(int code, int param, const void* data) {
       logger()->logAt(QZ_LOG_ERROR, "qz_client::QZCCUQZControl::onCastNotify", __LINE__, "frame without information");
       return;
     }
-    pushEvent(new QZCCUNotificationVideoFrameEvent(detail, *static_cast<const CM_VideoFrameNotifyInfo*>(data)));
+    // The extra lies inside the engine's event record, with no alignment promised: copy bytes.
+    CM_VideoFrameNotifyInfo info;
+    std::memcpy(&info, data, sizeof(info));
+    pushEvent(new QZCCUNotificationVideoFrameEvent(detail, info));
   } else {
     pushEvent(new QZCCUNotificationEvent(kind, detail));
   }

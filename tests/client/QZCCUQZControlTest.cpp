@@ -17,9 +17,11 @@
 #include "client/QZLogger.h"
 #include "tests/client/standin/QZCCMStandIn.h"
 #include "tests/client/standin/QZCCUListenerRecorder.h"
+#include "tests/client/standin/QZCCULogFile.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qz_client;
+using qzstandin::LogFile;
 using qzstandin::Notification;
 using qzstandin::notification;
 using qzstandin::notificationWithText;
@@ -61,21 +63,6 @@ void startCasting(Recorder& recorder, const std::string& castId = "CAST-A") {
   ASSERT_TRUE(waitForState(QZCCU_STATE_CASTING));
   ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_CONNECTION_SUCCESS));
 }
-
-class LogFile {
- public:
-  LogFile() {
-    qztest::useDataFolder(folder_.path());
-    QZLogger::getInstance()->open();
-  }
-  std::string text() const { return qztest::readFile(QZLogger::getInstance()->getLogPath()); }
-  bool waitForText(const std::string& marker) const {
-    return qztest::waitUntil([&] { return text().find(marker) != std::string::npos; });
-  }
-
- private:
-  qztest::TempDir folder_;
-};
 
 // ---- Listener registry ---------------------------------------------------------------------
 

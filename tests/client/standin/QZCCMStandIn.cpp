@@ -1,5 +1,6 @@
 #include "tests/client/standin/QZCCMStandIn.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace qzstandin {
 namespace {
 
 constexpr unsigned char kGarbage = 0xA5;
+constexpr size_t kExtraOffset = 4;
 constexpr std::chrono::microseconds kFloodPace(50);  // about 20,000 notifications a second
 
 using Task = std::function<void()>;
@@ -68,9 +70,11 @@ void deliver(const Notification& n) {
     std::lock_guard<std::mutex> guard(e.lock);
     notify = e.castNotify;
   }
-  std::vector<char> buffer(n.extra.begin(), n.extra.end());
-  if (notify) notify(n.status, n.result, n.hasExtra ? buffer.data() : nullptr);
-  if (!buffer.empty()) std::memset(buffer.data(), kGarbage, buffer.size());
+  // Like the engine's event records, the extra is only 4-byte aligned.
+  std::vector<char> buffer(kExtraOffset + n.extra.size());
+  std::copy(n.extra.begin(), n.extra.end(), buffer.begin() + kExtraOffset);
+  if (notify) notify(n.status, n.result, n.hasExtra ? buffer.data() + kExtraOffset : nullptr);
+  std::memset(buffer.data(), kGarbage, buffer.size());
   std::lock_guard<std::mutex> guard(e.lock);
   ++e.notified;
 }
