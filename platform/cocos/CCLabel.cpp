@@ -116,6 +116,22 @@ float Label::viewScale() {
   return scale > 0.0f ? scale : 1.0f;
 }
 
+// A picture whose pixels fall between the window's would be sampled between texels and
+// blurred: an unrotated label moves its picture (less than half a pixel) onto whole pixels.
+Mat4 Label::snappedToPixels(const Mat4& transform) const {
+  GLView* view = Director::getInstance()->getOpenGLView();
+  if (view == nullptr || transform.m[1] != 0.0f || transform.m[4] != 0.0f) return transform;
+  float scale = viewScale();
+  const Vec2& origin = view->getViewPortRect().origin;
+  float left = static_cast<float>(std::lround(origin.x)) + transform.m[12] * scale;
+  float top =
+      static_cast<float>(std::lround(origin.y)) + (transform.m[5] * _contentSize.height + transform.m[13]) * scale;
+  Mat4 snapped = transform;
+  snapped.m[12] += (std::round(left) - left) / scale;
+  snapped.m[13] += (std::round(top) - top) / scale;
+  return snapped;
+}
+
 void Label::releaseStripes() {
   for (Sprite* stripe : _stripes) stripe->release();
   _stripes.clear();
@@ -152,11 +168,12 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   float scale = viewScale();
   if (_pictureStale || scale != _pictureScale) updatePicture(scale);
   if (_textColor.a == 0) return;
+  Mat4 onPixels = snappedToPixels(transform);
   for (Sprite* stripe : _stripes) {
     stripe->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
     stripe->setOpacity(_textColor.a);
     stripe->setGlobalZOrder(_globalZOrder);
-    stripe->visit(renderer, transform, flags);
+    stripe->visit(renderer, onPixels, flags);
   }
 }
 

@@ -69,6 +69,7 @@ class Label : public Node {
   void relayout();
   void updatePicture(float scale);
   void releaseStripes();
+  Mat4 snappedToPixels(const Mat4& transform) const;
   float textTop() const;
   // Window pixels per design point of the view showing the label (1 without a view).
   static float viewScale();

@@ -229,3 +229,31 @@ TEST(CCLabelTest, ATextTallerThanATextureIsDrawnInStripes) {
   EXPECT_GT(inkAbove, 2000);
   EXPECT_GT(inkBelow, 2000);
 }
+
+TEST(CCLabelTest, ALabelBetweenPixelsDrawsTheSamePixelsAsOnTheNearestWholeOnes) {
+  // Shown at half size, as the design in a window of half its size.
+  GLViewImpl* view = qztest::openWindow(400, 300, 800, 600);
+  Scene* scene = Scene::create();
+  const Vec2 places[] = {Vec2(20, 400), Vec2(20.7f, 200.4f)};
+  for (const Vec2& place : places) {
+    Label* label = Label::createWithSystemFont("Il|1 接続 Settings", kRegular, 40.0f);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(place);
+    scene->addChild(label);
+  }
+  Director::getInstance()->runWithScene(scene);
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  // Window rows: the first label's box starts at 300 - 400 / 2 = 100, the second 100 rows
+  // lower and, after rounding, no column further right.
+  int differing = 0, ink = 0;
+  for (int y = 70; y < 100 + 40; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      Color4B whole = frame->at(x, y), between = frame->at(x, y + 100);
+      if (!isBlack(whole)) ++ink;
+      if (!qztest::colourNear(whole, between, 0)) ++differing;
+    }
+  }
+  EXPECT_GT(ink, 200);
+  EXPECT_EQ(differing, 0);
+}
