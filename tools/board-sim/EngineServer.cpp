@@ -18,6 +18,13 @@ constexpr uint32_t kMaxRequestLength = 64 * 1024;
 constexpr size_t kMaxUploadPayload = 4 * 1024 * 1024;
 constexpr int kWaitingCastType = 9;
 
+// A receive slice that ends when the next frame is due (at least 1 ms, at most one slice), so
+// frames go out on time at any rate.
+int sliceUntil(std::chrono::steady_clock::time_point due) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 1, kSliceMs));
+}
+
 const char* typeName(int type) {
   switch (type) {
     case kNormal:
@@ -422,7 +429,8 @@ void EngineServer::serveDownload(const LinkPtr& link, const RequestHeader& heade
   bool firstEver = false;
   if (registerDownload(link, firstEver)) announceCastStart();
   const bool payloadFault = firstEver && (faults.oversizedLength || faults.zeroLength || faults.closeMidPayload);
-  const int frameGapMs = 1000 / static_cast<int>(std::clamp<uint32_t>(config_.video.frameRate, 1, 120));
+  const auto frameGap =
+      std::chrono::microseconds(1000000 / static_cast<int>(std::clamp<uint32_t>(config_.video.frameRate, 1, 120)));
   auto nextFrameAt = std::chrono::steady_clock::now();
   bool streaming = false;
   bool idrRequired = true;
@@ -451,11 +459,12 @@ void EngineServer::serveDownload(const LinkPtr& link, const RequestHeader& heade
         break;
       }
       if (std::chrono::steady_clock::now() >= nextFrameAt) {
-        nextFrameAt += std::chrono::milliseconds(frameGapMs);
+        nextFrameAt += frameGap;
         if (!sendFrame(*link, idrRequired, framesSent)) break;
       }
     }
-    const long got = link->socket.receiveSome(sink, sizeof sink, kSliceMs);
+    const long got =
+        link->socket.receiveSome(sink, sizeof sink, streaming && !silenced ? sliceUntil(nextFrameAt) : kSliceMs);
     if (got < 0) break;
     if (got > 0) recorder_.event(link->connection, "unexpected-bytes", std::to_string(got) + " on download");
   }
