@@ -76,16 +76,21 @@ int sendExtCmd(const uint8_t* record, uint32_t length) {
   return 0;
 }
 
+// Replaces the engine's server connect and command send, which the init installed.
+void installHandlerDoubles() {
+  CM_EventHandlers handlers{};
+  handlers.connectToQZServer = connectToServer;
+  handlers.sendExtCmd = sendExtCmd;
+  cm_eventctrl_setHandlers(&handlers);
+}
+
 class qzccm_clientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CM_CallbackFuncs callbacks{onCastNotify};
     CM_PlayerVideoRenderingParam rendering{};
     ASSERT_EQ(qzccm_client_init(&callbacks, &rendering), CM_RESULT_OK);
-    CM_EventHandlers handlers{};
-    handlers.connectToQZServer = connectToServer;
-    handlers.sendExtCmd = sendExtCmd;
-    cm_eventctrl_setHandlers(&handlers);
+    installHandlerDoubles();
   }
   void TearDown() override { qzccm_client_disconnect(); }
 
@@ -136,6 +141,9 @@ TEST(qzccm_clientSizeTest, LargestCommandNeverExceedsTheSendBuffer) {
   CM_CallbackFuncs callbacks{onCastNotify};
   CM_PlayerVideoRenderingParam rendering{};
   ASSERT_EQ(qzccm_client_init(&callbacks, &rendering), CM_RESULT_OK);
+  // Without them the engine's own connect finds no server and may already have put the session
+  // in its error state when the commands are sent.
+  installHandlerDoubles();
   ASSERT_EQ(qzccm_client_connect(), CM_RESULT_OK);
   std::string largest(20476, 'a');
   std::string tooLarge(20477, 'b');
