@@ -18,6 +18,7 @@ class Recorder {
     listener_.onNotifyUIEvent = [this](const qz_client::QZCCUUINotifyEvent* event) {
       std::lock_guard<std::mutex> guard(lock_);
       types_.push_back(event->type);
+      values_[event->type].push_back(event->value);
       ++counts_[event->type];
     };
     listener_.onVideoFrameReceived = [this](const qz_client::QZCCUVideoFrameEvent* event) {
@@ -37,6 +38,11 @@ class Recorder {
     std::lock_guard<std::mutex> guard(lock_);
     return types_;
   }
+  // The values of the notifications of `type`, in arrival order.
+  std::vector<int> values(int type) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return values_[type];
+  }
   std::vector<std::string> frames() {
     std::lock_guard<std::mutex> guard(lock_);
     return frames_;
@@ -55,6 +61,7 @@ class Recorder {
   void clear() {
     std::lock_guard<std::mutex> guard(lock_);
     types_.clear();
+    values_.clear();
     counts_.clear();
   }
 
@@ -62,6 +69,7 @@ class Recorder {
   qz_client::QZCCUListener listener_;
   std::mutex lock_;
   std::vector<int> types_;
+  std::map<int, std::vector<int>> values_;
   std::map<int, int> counts_;
   std::vector<std::string> frames_;
   std::vector<std::string> commands_;
