@@ -13,6 +13,7 @@
 #include "client/QZCCUEventUtil.h"
 #include "client/QZCCUKRTControl.h"
 #include "client/QZCCUQZControl.h"
+#include "tests/client/standin/QZCCUBoardSimTarget.h"
 #include "tests/client/standin/QZCCUListenerRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/BoardSim.h"
@@ -66,9 +67,7 @@ class QZCCUKRTControlBoardSimTest : public ::testing::Test {
     sim_ = std::make_unique<boardsim::BoardSim>(config);
     std::string error;
     ASSERT_TRUE(sim_->start(error)) << error;
-    setConfig("QZ_SERVER_ADDRESS", config.serverAddress);
-    setConfig("QZ_SERVER_PORT", std::to_string(sim_->serverPort()));
-    setConfig("QZ_ENGINE_PORT", std::to_string(sim_->enginePort()));
+    qzstandin::pointAt(*sim_);
     krt_ = QZCCUKRTControl::getInstance();
     control_ = QZCCUQZControl::getInstance();
   }

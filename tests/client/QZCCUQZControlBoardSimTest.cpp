@@ -8,12 +8,14 @@
 
 #include "client/QZCCUClientConfig.h"
 #include "client/QZCCUQZControl.h"
+#include "tests/client/standin/QZCCUBoardSimTarget.h"
 #include "tests/client/standin/QZCCUListenerRecorder.h"
 #include "tests/client/standin/QZCCULogFile.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/BoardSim.h"
 
 using namespace qz_client;
+using qzstandin::pointAt;
 
 namespace {
 
@@ -21,13 +23,6 @@ const char kPasscode[] = "board-pass";
 
 void setConfig(const char* name, const std::string& value) {
   QZCCUClientConfig::getInstance()->setValue(name, value.c_str());
-}
-
-// Points the client's server and engine ports at the simulator.
-void pointAt(const boardsim::BoardSim& sim) {
-  setConfig("QZ_SERVER_ADDRESS", sim.config().serverAddress);
-  setConfig("QZ_SERVER_PORT", std::to_string(sim.serverPort()));
-  setConfig("QZ_ENGINE_PORT", std::to_string(sim.enginePort()));
 }
 
 // A run whose engine streams a small stand-in picture on every frame tick.
