@@ -29,6 +29,28 @@
 #include "client/QZCCUClientConfig.h"
 #include "client_common/qzccm_client.h"
 
+// Every allocation of the process is counted (forwarded to glibc's allocator).
+std::atomic<size_t> g_allocations{0};
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+
+void* malloc(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(block, size);
+}
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -148,7 +170,8 @@ class SimProcess {
     if (reader_.joinable()) reader_.join();
   }
 
-  std::map<int32_t, int64_t> sendTimes() {
+  // Send time by sequence number, -1 where none was reported.
+  std::vector<int64_t> sendTimes() {
     std::lock_guard<std::mutex> guard(lock_);
     return sent_;
   }
@@ -162,9 +185,10 @@ class SimProcess {
     while (stream != nullptr && fgets(line, sizeof(line), stream) != nullptr) {
       const char* mark = std::strstr(line, "frame-sent seq=");
       long long sequence = 0, micros = 0;
-      if (mark != nullptr && std::sscanf(mark, "frame-sent seq=%lld mono_us=%lld", &sequence, &micros) == 2) {
+      if (mark != nullptr && std::sscanf(mark, "frame-sent seq=%lld mono_us=%lld", &sequence, &micros) == 2 &&
+          sequence >= 0 && static_cast<size_t>(sequence) < kMostFrames) {
         std::lock_guard<std::mutex> guard(lock_);
-        sent_[static_cast<int32_t>(sequence)] = micros;
+        sent_[static_cast<size_t>(sequence)] = micros;
       }
     }
     if (stream != nullptr) fclose(stream);
@@ -173,7 +197,7 @@ class SimProcess {
   pid_t pid_ = -1;
   std::thread reader_;
   std::mutex lock_;
-  std::map<int32_t, int64_t> sent_;
+  std::vector<int64_t> sent_ = std::vector<int64_t>(kMostFrames, -1);  // no allocation per line
 };
 
 double cpuSeconds() {
@@ -239,6 +263,8 @@ bool measure(const std::string& stream, int rate, int seconds) {
     std::fprintf(stderr, "engine_latency: no cast started\n");
     return false;
   }
+  const size_t allocationsBefore = g_allocations.load();
+  const size_t pushedBefore = g_pushes.count.load(std::memory_order_acquire);
   const double cpuBefore = cpuSeconds();
   const auto wallBefore = Clock::now();
   const int64_t windowStartUs = monotonicMicros();
@@ -246,20 +272,23 @@ bool measure(const std::string& stream, int rate, int seconds) {
   const double cpuUsed = cpuSeconds() - cpuBefore;
   const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
   const size_t pushed = g_pushes.count.load(std::memory_order_acquire);
+  const size_t allocations = g_allocations.load() - allocationsBefore;
   const int64_t windowEndUs = monotonicMicros();
   qzccm_client_disconnect();
   sim.stop();
 
-  const std::map<int32_t, int64_t> sent = sim.sendTimes();
+  const std::vector<int64_t> sent = sim.sendTimes();
   std::vector<double> latencies;
   std::map<int32_t, int> seen;
   for (size_t i = 0; i < pushed; ++i) {
     ++seen[g_pushes.sequence[i]];
-    auto found = sent.find(g_pushes.sequence[i]);
-    if (found != sent.end()) latencies.push_back((g_pushes.pushedAtUs[i] - found->second) / 1000.0);
+    const int32_t sequence = g_pushes.sequence[i];
+    if (sequence >= 0 && static_cast<size_t>(sequence) < kMostFrames && sent[sequence] >= 0) {
+      latencies.push_back((g_pushes.pushedAtUs[i] - sent[sequence]) / 1000.0);
+    }
   }
   size_t sentInWindow = 0;
-  for (const auto& frame : sent) sentInWindow += frame.second >= windowStartUs && frame.second < windowEndUs ? 1 : 0;
+  for (int64_t sentAt : sent) sentInWindow += sentAt >= windowStartUs && sentAt < windowEndUs ? 1 : 0;
   size_t lost = 0, repeated = 0;
   if (!seen.empty()) {
     for (int32_t sequence = seen.begin()->first; sequence <= seen.rbegin()->first; ++sequence) {
@@ -275,6 +304,8 @@ bool measure(const std::string& stream, int rate, int seconds) {
   std::printf("%s_latency_max: %.3f ms\n", name.c_str(), percentile(latencies, 1.0));
   std::printf("%s_frames_lost: %zu frames\n", name.c_str(), lost);
   std::printf("%s_frames_repeated: %zu frames\n", name.c_str(), repeated);
+  std::printf("%s_allocations_per_frame: %.2f (process-wide, %zu in the window)\n", name.c_str(),
+              pushed > pushedBefore ? double(allocations) / double(pushed - pushedBefore) : 0.0, allocations);
   std::printf("%s_cpu: %.2f %% of one core\n", name.c_str(), 100.0 * cpuUsed / wall);
   std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), peakRssKb() / 1024.0);
   std::fflush(stdout);
@@ -313,6 +344,7 @@ int main(int argc, char** argv) {
   if (qzccm_client_init(&callbacks, &rendering) != 0) return 1;
   g_pVideoPushFunc = onPush;
   std::printf("engine_start_rss: %.1f MB\n", peakRssKb() / 1024.0);
+  std::printf("engine_start_allocations: %zu\n", g_allocations.load());
   bool ok = true;
   for (int rate : rates) ok = measure(stream, rate, seconds) && ok;
   unlink(stream.c_str());
