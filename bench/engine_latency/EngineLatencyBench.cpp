@@ -29,9 +29,11 @@
 #include "client/QZCCUClientConfig.h"
 #include "client_common/qzccm_client.h"
 
-// Every allocation of the process is counted (forwarded to glibc's allocator).
+// Every allocation of the process is counted (forwarded to glibc's allocator); sanitizer builds
+// count nothing.
 std::atomic<size_t> g_allocations{0};
 
+#if QZ_COUNT_ALLOCATIONS
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -50,6 +52,7 @@ void* realloc(void* block, size_t size) {
   return __libc_realloc(block, size);
 }
 }
+#endif
 
 namespace {
 
