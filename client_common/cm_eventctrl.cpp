@@ -1,5 +1,6 @@
 #include "client_common/cm_eventctrl.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "client_common/cm_env.h"
@@ -102,7 +103,19 @@ void notifyCast(const uint8_t* data, uint32_t length) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Notify cast callback is NULL.");
     return;
   }
-  g_control->castNotify(real.status, real.result, real.extraLength > 0 ? data + sizeof(real) : nullptr);
+  if (real.extraLength == 0) {
+    g_control->castNotify(real.status, real.result, nullptr);
+    return;
+  }
+  // The extra sits at an arbitrary offset of the event's record, and the application reads it
+  // as a structure: hand it over from storage aligned for any type.
+  alignas(std::max_align_t) uint8_t small[256];
+  const uint32_t extraLength = static_cast<uint32_t>(real.extraLength);
+  auto* extra = extraLength <= sizeof(small) ? small : static_cast<uint8_t*>(qzpi_malloc(extraLength));
+  if (extra == nullptr) return;
+  std::memcpy(extra, data + sizeof(real), extraLength);
+  g_control->castNotify(real.status, real.result, extra);
+  if (extra != small) qzpi_free(extra);
 }
 
 void deliverReceivedCommand(const uint8_t* data, uint32_t length) {

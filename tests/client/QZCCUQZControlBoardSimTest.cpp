@@ -76,7 +76,9 @@ TEST(QZCCUQZControlBoardSimTest, RefusedOrUnreachableServerEndsTheSessionWithIts
     ASSERT_TRUE(recorder.waitFor(c.expectedType)) << "types seen: " << recorder.types().size();
     EXPECT_TRUE(qztest::waitUntil([&] { return control->getConnectionState() == QZCCU_STATE_IDLE; }));
     EXPECT_EQ(recorder.types(), std::vector<int>{c.expectedType});
-    if (!c.closedPort) EXPECT_EQ(sim.countEvents("session-request"), 1u);
+    if (!c.closedPort) {
+      EXPECT_EQ(sim.countEvents("session-request"), 1u);
+    }
     sim.stop();
   }
 }
