@@ -390,11 +390,11 @@ CM_EngCommunicatorThread* cm_commthread_create(uint8_t type, CM_EngineCommunicat
   return connection;
 }
 
-int cm_commthread_start(CM_EngCommunicatorThread* connection) {
+int cm_commthread_start(CM_EngCommunicatorThread* connection, const std::atomic<int32_t>* stopFlag) {
   if (!connection) return CM_RESULT_INVALID_ARGUMENT;
   if (connection->stopped.load()) return CM_RESULT_FAILURE;
   int error = CM_RESULT_OK;
-  CM_TCPConnectInfo* connector = cm_commutil_openSocket(connection, false, &error);
+  CM_TCPConnectInfo* connector = cm_commutil_openSocket(connection, false, &error, stopFlag);
   if (!connector) return error;
   CM_TCPConnectInfo* replaced = nullptr;
   int result = CM_RESULT_OK;

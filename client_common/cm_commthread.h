@@ -71,8 +71,9 @@ struct CM_EngCommunicatorThread {
 CM_EngCommunicatorThread* cm_commthread_create(uint8_t type, CM_EngineCommunicatorInfo* engineInfo,
                                                CM_QZTPReceiveCallback receiveCallback,
                                                CM_QZTPStatusCallback statusCallback, void* ownerEvent, void* userData);
-// 0; -1 stopped or the start event could not be set; a connect error of the transport.
-int cm_commthread_start(CM_EngCommunicatorThread* connection);
+// 0; -1 stopped or the start event could not be set; a connect error of the transport (also
+// when a non-zero `*stopFlag`, optional, gave up the pending connect).
+int cm_commthread_start(CM_EngCommunicatorThread* connection, const std::atomic<int32_t>* stopFlag = nullptr);
 // 0 after the thread finished (connectors released); -1 when it did not finish in time.
 int cm_commthread_stop(CM_EngCommunicatorThread* connection, int timeoutMillis);
 // Normal connections only (others -4): 0 once the loop is ready for the next start; -1 stopped

@@ -170,14 +170,15 @@ int cm_commutil_startCommunicator(const char* castId, uint8_t type, CM_QZTPRecei
   return CM_RESULT_OK;
 }
 
-CM_TCPConnectInfo* cm_commutil_openSocket(CM_EngCommunicatorThread* connection, bool sendHeader, int* error) {
+CM_TCPConnectInfo* cm_commutil_openSocket(CM_EngCommunicatorThread* connection, bool sendHeader, int* error,
+                                          const std::atomic<int32_t>* stopFlag) {
   const CM_EngineCommunicatorInfo* info = connection->engineInfo;
   CM_TCPConnectInfo* connector = cm_tcpcon_create(info->engineAddress, info->enginePort);
   if (!connector) {
     *error = CM_RESULT_CONNECT_ERROR;
     return nullptr;
   }
-  *error = cm_tcpcon_connect(connector);
+  *error = cm_tcpcon_connect(connector, stopFlag);
   if (*error != CM_RESULT_OK) {
     cm_tcpcon_delete(connector);
     return nullptr;

@@ -60,8 +60,10 @@ int cm_commutil_startCommunicator(const char* castId, uint8_t type, CM_QZTPRecei
                                   void* ownerEvent, void* userData);
 
 // A connected connector to the connection's engine; with `sendHeader` its request header went
-// out whole too. Connects without the connection's lock. Null on failure (`*error` says why).
-CM_TCPConnectInfo* cm_commutil_openSocket(CM_EngCommunicatorThread* connection, bool sendHeader, int* error);
+// out whole too. Connects without the connection's lock; a non-zero `*stopFlag` (optional)
+// gives up a pending connect. Null on failure (`*error` says why).
+CM_TCPConnectInfo* cm_commutil_openSocket(CM_EngCommunicatorThread* connection, bool sendHeader, int* error,
+                                          const std::atomic<int32_t>* stopFlag = nullptr);
 // Disconnects and frees a connector; null is ignored.
 void cm_commutil_releaseSocket(CM_TCPConnectInfo* connector);
 // Rotation step 1 (download and upload): when no next socket exists and the request span has

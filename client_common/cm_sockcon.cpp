@@ -1,6 +1,7 @@
 #include "client_common/cm_sockcon.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "client/QZConfigKey.h"
@@ -50,12 +51,25 @@ bool resolve(const char* host, char* address) {
   return qz::QZSocket::getHostByName(host, address, &size) == 0;
 }
 
+bool stopRequested(const std::atomic<int32_t>* stopFlag) { return stopFlag && stopFlag->load() != 0; }
+
+// Waits up to 5 s for a pending connect to complete, in short slices while a stop flag is given.
+bool awaitConnect(void* socket, const std::atomic<int32_t>* stopFlag) {
+  if (!stopFlag) return qzpi_socket_select(socket, kSelectWrite, CM_SOCKCON_CONNECT_TIMEOUT_MS) > 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CM_SOCKCON_CONNECT_TIMEOUT_MS);
+  while (!stopRequested(stopFlag) && std::chrono::steady_clock::now() < deadline) {
+    const int ready = qzpi_socket_select(socket, kSelectWrite, CM_SOCKCON_STOP_CHECK_MS);
+    if (ready != 0) return ready > 0;
+  }
+  return false;
+}
+
 // A non-blocking connect that may take 5 s to complete; the socket is blocking afterwards.
-bool connectWithTimeout(void* socket, const char* address, int port) {
+bool connectWithTimeout(void* socket, const char* address, int port, const std::atomic<int32_t>* stopFlag) {
+  if (stopRequested(stopFlag)) return false;
   qzpi_socket_setBlockingMode(socket, kNonBlocking);
   const int result = qzpi_socket_connect(socket, address, static_cast<unsigned short>(port));
-  const bool connected = result == 0 || (result == kConnectInProgress &&
-                                         qzpi_socket_select(socket, kSelectWrite, CM_SOCKCON_CONNECT_TIMEOUT_MS) > 0);
+  const bool connected = result == 0 || (result == kConnectInProgress && awaitConnect(socket, stopFlag));
   qzpi_socket_setBlockingMode(socket, kBlocking);
   return connected;
 }
@@ -141,9 +155,10 @@ int buildConnectRequest(const char* host, int port, const CM_ProxyInfo& proxy, c
   return CM_RESULT_OK;
 }
 
-int connectThroughProxy(void* socket, const char* host, int port, const CM_ProxyInfo& proxy) {
+int connectThroughProxy(void* socket, const char* host, int port, const CM_ProxyInfo& proxy,
+                        const std::atomic<int32_t>* stopFlag) {
   char address[kAddressSize] = {};
-  if (!resolve(proxy.address, address) || !connectWithTimeout(socket, address, proxy.port)) {
+  if (!resolve(proxy.address, address) || !connectWithTimeout(socket, address, proxy.port, stopFlag)) {
     return CM_RESULT_CONNECT_ERROR;
   }
   char request[kRequestSize] = {};
@@ -179,7 +194,8 @@ void cm_sockcon_release(void* socket) {
   qzpi_socket_delete(socket);
 }
 
-int cm_sockcon_connect(const char* host, int port, int receiveBufferSize, CM_ProxyInfo* proxy, void** socket) {
+int cm_sockcon_connect(const char* host, int port, int receiveBufferSize, CM_ProxyInfo* proxy, void** socket,
+                       const std::atomic<int32_t>* stopFlag) {
   if (!host || !socket) return CM_RESULT_INVALID_ARGUMENT;
   *socket = nullptr;
   void* created = qzpi_socket();
@@ -187,11 +203,12 @@ int cm_sockcon_connect(const char* host, int port, int receiveBufferSize, CM_Pro
   int result = CM_RESULT_OK;
   if (proxy) readProxySettings(proxy);
   if (proxy && proxy->use) {
-    result = connectThroughProxy(created, host, port, *proxy);
+    result = connectThroughProxy(created, host, port, *proxy, stopFlag);
     qzpi_memset(proxy->password, sizeof proxy->password);
   } else {
     char address[kAddressSize] = {};
-    if (!resolve(host, address) || !connectWithTimeout(created, address, port)) result = CM_RESULT_CONNECT_ERROR;
+    if (!resolve(host, address) || !connectWithTimeout(created, address, port, stopFlag))
+      result = CM_RESULT_CONNECT_ERROR;
   }
   if (result != CM_RESULT_OK) {
     cm_sockcon_release(created);

@@ -84,10 +84,10 @@ void cm_sslclient_delete(CM_SSLClientInfo* client) {
   qzpi_free(client);
 }
 
-int cm_sslclient_connect(CM_SSLClientInfo* client) {
+int cm_sslclient_connect(CM_SSLClientInfo* client, const std::atomic<int32_t>* stopFlag) {
   if (!client) return CM_RESULT_INVALID_ARGUMENT;
   const int result =
-      cm_sockcon_connect(client->host, client->port, client->receiveBufferSize, nullptr, &client->socket);
+      cm_sockcon_connect(client->host, client->port, client->receiveBufferSize, nullptr, &client->socket, stopFlag);
   if (result == CM_RESULT_PROXY_AUTH_REFUSED) return result;
   if (result != CM_RESULT_OK) return CM_RESULT_TLS_CONNECT_FAILED;
   cm_sockcon_release(client->socket);

@@ -24,8 +24,8 @@ CM_SSLClientInfo* cm_sslclient_create(const char* host, int port);
 void cm_sslclient_delete(CM_SSLClientInfo* client);
 // Direct connect (no proxy) and handshake: 0; -1009 passes through; other connect failures
 // -2051. The platform has no handshake entry point, so a connected socket is closed again
-// with -2051.
-int cm_sslclient_connect(CM_SSLClientInfo* client);
+// with -2051. `stopFlag` as for cm_sockcon_connect.
+int cm_sslclient_connect(CM_SSLClientInfo* client, const std::atomic<int32_t>* stopFlag = nullptr);
 // Bytes written or read; -1 for bad arguments; -2100 when the platform transfers nothing.
 int cm_sslclient_write(CM_SSLClientInfo* client, const char* data, int length);
 int cm_sslclient_read(CM_SSLClientInfo* client, char* buffer, int size);

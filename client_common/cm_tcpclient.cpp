@@ -36,10 +36,10 @@ void cm_tcpclient_delete(CM_TCPClientInfo* client) {
   qzpi_free(client);
 }
 
-int cm_tcpclient_connect(CM_TCPClientInfo* client) {
+int cm_tcpclient_connect(CM_TCPClientInfo* client, const std::atomic<int32_t>* stopFlag) {
   if (!client) return CM_RESULT_INVALID_ARGUMENT;
   CM_ProxyInfo proxy;
-  return cm_sockcon_connect(client->host, client->port, client->receiveBufferSize, &proxy, &client->socket);
+  return cm_sockcon_connect(client->host, client->port, client->receiveBufferSize, &proxy, &client->socket, stopFlag);
 }
 
 // The socket is blocking for receives and the TLS layer; for the send it is non-blocking, so

@@ -21,8 +21,8 @@ struct CM_TCPClientInfo {
 CM_TCPClientInfo* cm_tcpclient_create(const char* host, int port);
 // Closes the socket if there is one and frees the client.
 void cm_tcpclient_delete(CM_TCPClientInfo* client);
-// cm_sockcon_connect's result (through the configured proxy, if any).
-int cm_tcpclient_connect(CM_TCPClientInfo* client);
+// cm_sockcon_connect's result (through the configured proxy, if any; `stopFlag` as there).
+int cm_tcpclient_connect(CM_TCPClientInfo* client, const std::atomic<int32_t>* stopFlag = nullptr);
 // Sends the whole block within the time-out: the bytes sent (fewer when the time ran out or
 // sending failed after a part); -1003 when nothing could be sent in time, -1004 when
 // sending failed at once.

@@ -35,10 +35,10 @@ CM_TCPConnectInfo* cm_tcpcon_create(const char* host, int port) {
   return connector;
 }
 
-int cm_tcpcon_connect(CM_TCPConnectInfo* connector) {
+int cm_tcpcon_connect(CM_TCPConnectInfo* connector, const std::atomic<int32_t>* stopFlag) {
   if (!connector) return CM_RESULT_INVALID_ARGUMENT;
-  const int result =
-      connector->tcpClient ? cm_tcpclient_connect(connector->tcpClient) : cm_sslclient_connect(connector->sslClient);
+  const int result = connector->tcpClient ? cm_tcpclient_connect(connector->tcpClient, stopFlag)
+                                          : cm_sslclient_connect(connector->sslClient, stopFlag);
   if (result == CM_RESULT_TLS_CONNECT_FAILED || result == CM_RESULT_TLS_HANDSHAKE_TIMEOUT) {
     return CM_RESULT_CONNECT_ERROR;
   }

@@ -23,8 +23,8 @@ int cm_tcpcon_initialize(void);
 // made (with TLS on this platform: always).
 CM_TCPConnectInfo* cm_tcpcon_create(const char* host, int port);
 // 0; -1003 connection failed (also the TLS -2051 and -2052); -2, -1002, -1006, -1009, -7,
-// -1 from the socket connector.
-int cm_tcpcon_connect(CM_TCPConnectInfo* connector);
+// -1 from the socket connector. A non-zero `*stopFlag` (optional) gives up a pending connect.
+int cm_tcpcon_connect(CM_TCPConnectInfo* connector, const std::atomic<int32_t>* stopFlag = nullptr);
 // Bytes sent (fewer than `length` when the time-out passed midway); -1003 nothing could be
 // sent in time or sending failed; -1006 a TLS time-out; -2 null arguments.
 int cm_tcpcon_send(CM_TCPConnectInfo* connector, const char* data, int length, int timeoutMillis);

@@ -46,7 +46,7 @@ void resetConnection(CM_TimeSyncAgent* agent) {
 }
 
 int sendRequest(CM_TimeSyncAgent* agent) {
-  int result = cm_commthread_start(agent->normalConnection);
+  int result = cm_commthread_start(agent->normalConnection, &agent->stopFlag);
   if (result == CM_RESULT_OK) {
     CM_QZTPRequestIdSource source = {cm_commutil_nextRequestId()};
     {
@@ -293,6 +293,7 @@ int cm_timesync_startAgent(const char* castId, CM_TimeSyncResultFunc resultCallb
 
 int cm_timesync_stopAgent(CM_TimeSyncAgent* agent) {
   if (!agent) return CM_RESULT_INVALID_ARGUMENT;
+  agent->stopFlag.store(1);
   qzpi_set_event(agent->stopEvent);
   if (!waitAgentThread(agent)) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "wait event timeout.");

@@ -46,7 +46,8 @@ struct CM_TimeSyncAgent {
   CM_TimeSyncResult previous;
   CM_TimeSyncResult latest;
   CM_TimeSyncSample* samples;
-  std::atomic<bool> exited;  // the agent thread has made its last touch of the record
+  std::atomic<bool> exited;          // the agent thread has made its last touch of the record
+  std::atomic<int32_t> stopFlag{0};  // raised with stopEvent: gives up a pending connect
 };
 
 // 0; -2 missing CastID, callback or output; -1 any creation failure (nothing left behind).

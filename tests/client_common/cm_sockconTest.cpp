@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/QZCCUClientConfig.h"
 #include "client_common/cm_result.h"
@@ -152,4 +154,39 @@ TEST_F(cm_sockconTest, WithoutAProxyRecordTheConnectionIsDirect) {
   EXPECT_NE(socket, nullptr);
   cm_sockcon_release(socket);
   EXPECT_EQ(cm_sockcon_connect(nullptr, target.port(), 1048576, nullptr, &socket), CM_RESULT_INVALID_ARGUMENT);
+}
+
+TEST_F(cm_sockconTest, StopFlagDecidesWhetherADirectConnectIsMade) {
+  qztest::LoopbackListener target;
+  struct Case {
+    int32_t flag;
+    int expected;
+  };
+  for (const Case& c : {Case{0, CM_RESULT_OK}, Case{1, CM_RESULT_CONNECT_ERROR}}) {
+    SCOPED_TRACE(c.flag);
+    const std::atomic<int32_t> stopFlag{c.flag};
+    void* socket = nullptr;
+    EXPECT_EQ(cm_sockcon_connect("127.0.0.1", target.port(), 1048576, nullptr, &socket, &stopFlag), c.expected);
+    EXPECT_EQ(socket != nullptr, c.expected == CM_RESULT_OK);
+    cm_sockcon_release(socket);
+  }
+}
+
+TEST_F(cm_sockconTest, StopFlagRaisedDuringAPendingConnectGivesUpPromptly) {
+  qztest::LoopbackListener target(0);
+  const std::vector<int> queued = target.fillAcceptQueue();
+  ASSERT_FALSE(queued.empty());
+  std::atomic<int32_t> stopFlag{0};
+  std::thread stopper([&stopFlag] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stopFlag.store(1);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  void* socket = nullptr;
+  EXPECT_EQ(cm_sockcon_connect("127.0.0.1", target.port(), 1048576, nullptr, &socket, &stopFlag),
+            CM_RESULT_CONNECT_ERROR);
+  EXPECT_LT(millisSince(start), 1000);
+  EXPECT_EQ(socket, nullptr);
+  stopper.join();
+  for (int waiting : queued) ::close(waiting);
 }

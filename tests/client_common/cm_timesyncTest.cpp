@@ -305,8 +305,8 @@ TEST_F(cm_timesyncAgentTest, StopDuringAPendingConnectReturnsCleanly) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(cm_timesync_stopAgent(agent_), 0);
   agent_ = nullptr;
-  // The transport's connect has a 5 s bound; stop waits for it and never frees under the thread.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(6000));
+  // The pending connect gives up on the stop instead of running into its 5 s bound.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
   EXPECT_FALSE(reported(-1010));
   for (int waiting : queued) ::close(waiting);
 }
