@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <wels/codec_api.h>
 
 #include <cstring>
 
+#include "tests/support/ReferenceH264Decoder.h"
 #include "tests/tools/board-sim/TestPeer.h"
 #include "tools/board-sim/BoardBehaviour.h"
 #include "tools/board-sim/BoardSim.h"
@@ -16,36 +16,22 @@ using simtest::TestPeer;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-// OpenH264's own decoder; answers the luma at a point of each decoded picture.
+// Answers the luma at a point of each decoded picture.
 class Decoder {
  public:
-  Decoder() {
-    WelsCreateDecoder(&decoder_);
-    SDecodingParam param;
-    std::memset(&param, 0, sizeof param);
-    param.sVideoProperty.eVideoBsType = VIDEO_BITSTREAM_AVC;
-    decoder_->Initialize(&param);
-  }
-  ~Decoder() {
-    decoder_->Uninitialize();
-    WelsDestroyDecoder(decoder_);
-  }
   // -1 when the unit gave no picture.
   int lumaAt(const Bytes& unit, int x, int y) {
-    unsigned char* planes[3] = {};
-    SBufferInfo info;
-    std::memset(&info, 0, sizeof info);
-    decoder_->DecodeFrameNoDelay(unit.data(), static_cast<int>(unit.size()), planes, &info);
-    if (info.iBufferStatus != 1) return -1;
-    width_ = info.UsrData.sSystemBuffer.iWidth;
-    height_ = info.UsrData.sSystemBuffer.iHeight;
-    return planes[0][y * info.UsrData.sSystemBuffer.iStride[0] + x];
+    qztest::DecodedPicture picture;
+    if (!decoder_.decode(unit.data(), unit.size(), picture)) return -1;
+    width_ = picture.width;
+    height_ = picture.height;
+    return picture.luma(x, y);
   }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
-  ISVCDecoder* decoder_ = nullptr;
+  qztest::ReferenceH264Decoder decoder_;
   int width_ = 0;
   int height_ = 0;
 };

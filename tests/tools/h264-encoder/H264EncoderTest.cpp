@@ -1,10 +1,10 @@
 #include "tools/h264-encoder/H264Encoder.h"
 
 #include <gtest/gtest.h>
-#include <wels/codec_api.h>
 
 #include <cstring>
 
+#include "tests/support/ReferenceH264Decoder.h"
 #include "tools/h264-encoder/H264AnnexB.h"
 
 using qztool::H264AccessUnit;
@@ -28,36 +28,18 @@ struct Yuv {
 // Decodes with OpenH264's own decoder and samples Y, U and V in the middle of two rows.
 class ReferenceDecoder {
  public:
-  ReferenceDecoder() {
-    WelsCreateDecoder(&decoder_);
-    SDecodingParam param;
-    std::memset(&param, 0, sizeof param);
-    param.sVideoProperty.eVideoBsType = VIDEO_BITSTREAM_AVC;
-    decoder_->Initialize(&param);
-  }
-  ~ReferenceDecoder() {
-    decoder_->Uninitialize();
-    WelsDestroyDecoder(decoder_);
-  }
   bool decode(const std::vector<uint8_t>& unit, int topRow, int bottomRow, Yuv& top, Yuv& bottom) {
-    unsigned char* planes[3] = {};
-    SBufferInfo info;
-    std::memset(&info, 0, sizeof info);
-    decoder_->DecodeFrameNoDelay(unit.data(), static_cast<int>(unit.size()), planes, &info);
-    if (info.iBufferStatus != 1) return false;
-    const int x = info.UsrData.sSystemBuffer.iWidth / 2;
-    const int* strides = info.UsrData.sSystemBuffer.iStride;
-    auto sample = [&](int row) {
-      return Yuv{planes[0][row * strides[0] + x], planes[1][row / 2 * strides[1] + x / 2],
-                 planes[2][row / 2 * strides[1] + x / 2]};
-    };
+    qztest::DecodedPicture picture;
+    if (!decoder_.decode(unit.data(), unit.size(), picture)) return false;
+    const int x = picture.width / 2;
+    auto sample = [&](int row) { return Yuv{picture.luma(x, row), picture.cb(x, row), picture.cr(x, row)}; };
     top = sample(topRow);
     bottom = sample(bottomRow);
     return true;
   }
 
  private:
-  ISVCDecoder* decoder_ = nullptr;
+  qztest::ReferenceH264Decoder decoder_;
 };
 
 }  // namespace
