@@ -1,14 +1,11 @@
 #include "client/QZCCUCommandParser.h"
 
-#include <cstring>
-
+#include "client/QZJsonParse.h"
 #include "client/QZLogger.h"
 
 namespace qz_client {
 
 namespace {
-
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
 const rapidjson::Value* findIn(const rapidjson::Value& object, const char* key) {
   const auto member = object.FindMember(key);
@@ -34,12 +31,7 @@ void QZCCUCommandParser::parseLastLine(const std::string& text) {
   const size_t lineEnd = lastByte + 1;
   const size_t newline = text.rfind('\n', lastByte);
   const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-  const char* line = text.data() + lineStart;
-  const size_t length = lineEnd - lineStart;
-  // RapidJSON takes a NUL for the end of its input; no JSON text may hold one.
-  if (std::memchr(line, '\0', length) != nullptr) return;
-  document_.Parse<kParseFlags>(line, length);
-  parseError_ = document_.HasParseError();
+  parseError_ = !qz::parseJson(text.data() + lineStart, lineEnd - lineStart, &document_);
 }
 
 bool QZCCUCommandParser::hasParseError() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/QZJsonParse.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_util.h"
 
@@ -230,8 +231,7 @@ int cm_sessionans_parseBody(const char* body, size_t length, bool reverseProxy, 
   if (body == nullptr || answer == nullptr) return CM_RESULT_BAD_ANSWER;
   *answer = CM_SessionAnswer{};
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseStopWhenDoneFlag>(body, length);
-  if (document.HasParseError()) return CM_RESULT_BAD_ANSWER;
+  if (!qz::parseJson(body, length, &document, qz::QZJsonEnd::kFirstValue)) return CM_RESULT_BAD_ANSWER;
   const MemberIndex index(document);
   CM_EnvConnectionInfo& connection = answer->connection;
   CM_EnvEngineIdentity& engine = answer->engine;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "client/QZJsonParse.h"
 #include "tests/client/LogCapture.h"
 
 namespace {
@@ -54,9 +55,11 @@ TEST(QZCCUCommandParserTest, FindsTheJsonObjectOfAReceivedText) {
       {"string root", R"("info")", true, nullptr},
       {"header not an object", R"({"header":"info"})", true, nullptr},
       {"command not a string", R"({"header":{"command":7}})", true, nullptr},
-      {"deep nesting, closed", nested(QZCCUCommandParser::kMaxTextSize / 2), true, nullptr},
+      {"nesting at the depth limit", R"({"header":{"command":"info","x":)" + nested(qz::kJsonDepthLimit - 2) + "}}",
+       true, "info"},
+      {"deep nesting, closed", nested(QZCCUCommandParser::kMaxTextSize / 2), false, nullptr},
       {"deep nesting, open", std::string(QZCCUCommandParser::kMaxTextSize, '['), false, nullptr},
-      {"deep nesting inside the header", R"({"header":{"command":"info","x":)" + nested(9000) + "}}", true, "info"},
+      {"deep nesting inside the header", R"({"header":{"command":"info","x":)" + nested(9000) + "}}", false, nullptr},
   };
   log.takeLines();
   for (const Case& c : cases) {

@@ -98,10 +98,14 @@ TEST(cm_sessionansTest, MissingOrMalformedRequiredValuesAreRefused) {
       body.substr(0, body.size() - 1),
       "[]",
       "not json",
+      // Nesting far deeper than a stack could recurse, before and after the values.
+      std::string(200000, '[') + std::string(200000, ']'),
+      sessionBody(kCastId, ",\"x\":" + std::string(200000, '[') + std::string(200000, ']')),
   };
   for (const std::string& text : refused) {
     CM_SessionAnswer answer{};
-    EXPECT_EQ(cm_sessionans_parseBody(text.data(), text.size(), false, &answer), CM_RESULT_BAD_ANSWER) << text;
+    EXPECT_EQ(cm_sessionans_parseBody(text.data(), text.size(), false, &answer), CM_RESULT_BAD_ANSWER)
+        << text.substr(0, 200);
   }
 }
 
