@@ -13,12 +13,12 @@ class FakeWindowQueries : public qzwin::QZWinWindowQueries {
   FakeWindowQueries(int screenWidth, int screenHeight) : screenWidth(screenWidth), screenHeight(screenHeight) {}
 
   bool getClientRect(RECT* rect) override {
-    *rect = RECT{0, 0, client.width, client.height};
-    return true;
+    *rect = readable ? RECT{0, 0, client.width, client.height} : RECT{0, 0, 0, 0};
+    return readable;
   }
   bool getWindowRect(RECT* rect) override {
-    *rect = qzwin::QZWinFrameGeometry::windowRectOf(client, frame);
-    return true;
+    *rect = readable ? qzwin::QZWinFrameGeometry::windowRectOf(client, frame) : RECT{0, 0, 0, 0};
+    return readable;
   }
   bool setWindowPos(int x, int y, int width, int height) override {
     client = qzwin::QZWinFrameGeometry::clientOf(x, y, width, height, frame);
@@ -36,6 +36,8 @@ class FakeWindowQueries : public qzwin::QZWinWindowQueries {
   int screenHeight;
   qzwin::QZWinClientPlacement client{100, 80, 1024, 576};
   qzwin::QZWinFrameExtents frame;
+  // False: the rectangles cannot be read, as before the window is realised.
+  bool readable = true;
   int minWidth = 0;
   int minHeight = 0;
 };
