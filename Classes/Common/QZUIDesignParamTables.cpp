@@ -254,7 +254,7 @@ void QZUIDesignParam::addTopMenu() {
   buttons_[66] = imageButton("bt_pagec_Add2_n.png", "bt_pagec_Add2_on.png", kPlacedByMenu, kTopButton);
   buttons_[65] = imageButton("bt_pagec_Left_n.png", "bt_pagec_Left_on.png", kPlacedByMenu, kTopButton);
   buttons_[64] = imageButton("bt_pagec_Rightt_n.png", "bt_pagec_Rightt_on.png", kPlacedByMenu, kTopButton);
-  images_[63] = {"sys_shortbar_top.png", {0, 30}, {2, 80}};
+  images_[63] = {"sys_shortbar_top.png", {0, 30}, {4, 80}};
   alignedMenus_[73] = {{0, 0}, {0, 140}, 0, 0, 40, 40, 20, 3};
   buttons_[67] = imageButton("bt_screenswitching.png", "bt_screenswitching_on.png", kPlacedByMenu, kTopButton);
   alignedMenus_[74] = {{0, 0}, {0, 140}, 0, 0, 40, 40, 20, 3};
