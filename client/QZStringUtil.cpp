@@ -26,17 +26,19 @@ int formatString(char* buffer, size_t size, const char* format, ...) {
   return written;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
+std::vector<std::string> splitText(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find(separator, start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
+    if (end > start) pieces.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  return lines;
+  return pieces;
 }
+
+std::vector<std::string> splitLines(const std::string& text) { return splitText(text, '\n'); }
 
 std::string convertAnsiToUtf8(const std::string& text) { return text; }
 

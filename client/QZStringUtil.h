@@ -13,7 +13,9 @@ namespace qz {
 int formatString(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int formatStringV(char* buffer, size_t size, const char* format, va_list arguments);
 
-// The pieces of `text` between "\n" characters, in order, empty pieces left out.
+// The pieces of `text` between `separator` characters, in order, empty pieces left out.
+std::vector<std::string> splitText(const std::string& text, char separator);
+// splitText at "\n".
 std::vector<std::string> splitLines(const std::string& text);
 
 // Text in the system's narrow code page as UTF-8. The narrow code page is UTF-8 here.
