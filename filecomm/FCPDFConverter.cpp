@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Classes/OSSpecific/QZUIFilePickerEnumeration.h"
 #include "client/QZLogger.h"
 
 // The errors libharu reports for one document. The error handler only records (a jump out of
@@ -26,18 +27,6 @@ struct DocumentFree {
 using DocumentHandle = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocumentFree>;
 
 constexpr double kBoxAspect = FCPDFConverter::kBoxLongSide / FCPDFConverter::kBoxShortSide;
-
-// The orientations of a picked file.
-enum Orientation {
-  kUp = 0,
-  kDown = 1,
-  kLeft = 2,
-  kRight = 3,
-  kUpMirrored = 4,
-  kDownMirrored = 5,
-  kLeftMirrored = 6,
-  kRightMirrored = 7,
-};
 
 }  // namespace
 
@@ -200,17 +189,17 @@ FCPageSides FCPDFConverter::adjustSize(double longSide, double shortSide) {
 
 int FCPDFConverter::convertAngle(int orientation) {
   switch (orientation) {
-    case kUp:
-    case kUpMirrored:
+    case qz_client_ui::ORIENTATION_UP:
+    case qz_client_ui::ORIENTATION_UP_MIRRORED:
       return 0;
-    case kDown:
-    case kDownMirrored:
+    case qz_client_ui::ORIENTATION_DOWN:
+    case qz_client_ui::ORIENTATION_DOWN_MIRRORED:
       return 180;
-    case kLeft:
-    case kLeftMirrored:
+    case qz_client_ui::ORIENTATION_LEFT:
+    case qz_client_ui::ORIENTATION_LEFT_MIRRORED:
       return 270;
-    case kRight:
-    case kRightMirrored:
+    case qz_client_ui::ORIENTATION_RIGHT:
+    case qz_client_ui::ORIENTATION_RIGHT_MIRRORED:
       return 90;
     default:
       QZLogger::getInstance()->logAt(QZ_LOG_ERROR, "FCPDFConverter::convertAngle", __LINE__,
