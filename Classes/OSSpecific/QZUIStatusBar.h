@@ -1,0 +1,16 @@
+// QZUIStatusBar: the system status bar, shown on the connect screen and hidden on the board
+// screen where a platform has one. The desktop has none: setVisible does nothing. Created on
+// first use; main thread only.
+#pragma once
+
+namespace qz_client_ui {
+
+class QZUIStatusBar {
+ public:
+  static QZUIStatusBar* getInstance();
+
+  virtual void setVisible(bool visible);
+  virtual ~QZUIStatusBar() = default;
+};
+
+}  // namespace qz_client_ui
