@@ -66,13 +66,21 @@ TEST_F(ApplicationLinkTest, AnOverlongUrlIsAnErrorAndOpensNothing) {
   ASSERT_EQ(opener.opened.size(), 1u);
   EXPECT_EQ(opener.opened[0].size(), 511u);
 
+  // The line names the source file as the build spells this test's own file: from the same root.
+  const std::string thisFile = __FILE__;
+  const std::string root =
+      thisFile.substr(0, thisFile.size() - std::string("tests/Classes/OSSpecific/QZUIPlatformServicesTest.cpp").size());
+  const std::string errorText = "[QZUI] ERROR " + root + "Classes/OSSpecific/Win/QZUIApplicationLinkImplWin.cpp:";
   const std::regex errorLine(
-      R"(qz_client_ui::QZUIApplicationLinkImplWin::jumpApplicationLink:([0-9]+) - \[QZUI\] ERROR )"
-      R"((.*/)?Classes/OSSpecific/Win/QZUIApplicationLinkImplWin\.cpp:\1\n)");
+      R"(qz_client_ui::QZUIApplicationLinkImplWin::jumpApplicationLink:([0-9]+) - \[QZUI\] ERROR [^\n]*:\1\n)");
   ASSERT_TRUE(qztest::waitUntil([&] {
     const std::string text = logText();
     return std::distance(std::sregex_iterator(text.begin(), text.end(), errorLine), std::sregex_iterator()) == 2;
   })) << logText();
+  const std::string text = logText();
+  size_t count = 0;
+  for (size_t at = text.find(errorText); at != std::string::npos; at = text.find(errorText, at + 1)) ++count;
+  EXPECT_EQ(count, 2u) << errorText;
 }
 
 TEST(PlatformServices, TheLicenceListIsEmptyUntilAManagerIsInstalled) {
