@@ -144,6 +144,15 @@ class HalvikProbeTest : public ::testing::Test {
     return runHalvik({{"XDG_CONFIG_HOME", dataFolder_.path()}, {"DISPLAY", display}});
   }
 
+  // Mesa's GLX driver leaks a small block in a module it unloads again at XCloseDisplay, so the
+  // leak checker can neither name nor suppress it: runs that load the real driver go without it.
+  int runOnTheGlDriver(const std::string& display) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck = std::string(options ? options : "") + ":detect_leaks=0";
+    return runHalvik(
+        {{"XDG_CONFIG_HOME", dataFolder_.path()}, {"DISPLAY", display}, {"ASAN_OPTIONS", withoutLeakCheck}});
+  }
+
   qztest::TempDir dataFolder_;
 };
 
@@ -155,7 +164,7 @@ TEST_F(HalvikProbeTest, OnMesaRecordsOpenGl2AndTheVersionNumber) {
   const std::string expected = glxinfoVersionNumber();
   ASSERT_FALSE(expected.empty());
 
-  EXPECT_EQ(runWith(std::string(display)), 0);
+  EXPECT_EQ(runOnTheGlDriver(display), 0);
   expectRecord(1, expected);
 }
 
@@ -178,6 +187,6 @@ TEST_F(HalvikProbeTest, WithAnUnwritableRegistryStillProbesAndKeepsNoRecord) {
   ASSERT_NE(display, nullptr);
   qztest::writeFile(dataFolder_.file("Mardo"), "a file where the registry's parent would be");
 
-  EXPECT_EQ(runWith(std::string(display)), 0);
+  EXPECT_EQ(runOnTheGlDriver(display), 0);
   EXPECT_EQ(qztest::readFile(dataFolder_.file("Mardo")), "a file where the registry's parent would be");
 }
