@@ -7,10 +7,6 @@ namespace qzwin {
 
 namespace {
 
-struct QZWinGestureRecord {
-  GESTUREINFO info;
-};
-
 short toShort(double value) { return static_cast<short>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
 }  // namespace
@@ -18,7 +14,7 @@ short toShort(double value) { return static_cast<short>(std::clamp(std::lround(v
 bool GetGestureInfo(HGESTUREINFO handle, GESTUREINFO* info) {
   if (handle == nullptr || info == nullptr) return false;
   UINT size = info->cbSize;
-  *info = reinterpret_cast<const QZWinGestureRecord*>(handle)->info;
+  *info = handle->info;
   info->cbSize = size;
   return true;
 }
@@ -27,21 +23,30 @@ QZWinGestureTracker::QZWinGestureTracker(QZWinMessageBus* bus, HWND window,
                                          std::function<void(Finger)> cancelFirstTouch)
     : _bus(bus), _window(window), _cancelFirstTouch(std::move(cancelFirstTouch)) {}
 
-void QZWinGestureTracker::touchBegin(Finger finger, double x, double y) {
+void QZWinGestureTracker::touchBegin(Finger finger, const TouchPoint& at) {
   if (_fingers.size() >= 2 || find(finger) != nullptr) return;
-  _fingers.push_back({finger, x, y});
-  if (_fingers.size() < 2) return;
+  _fingers.push_back({finger, at});
+  if (_fingers.size() < 2) {
+    _buttonDown = true;
+    sendButton(WM_LBUTTONDOWN, MK_LBUTTON);
+    return;
+  }
   _fingerGesture = true;
+  // Before the zoom begins, so the button never stays down under a pinch.
+  releaseButton();
   if (_cancelFirstTouch) _cancelFirstTouch(_fingers.front().finger);
   reportFingers(GF_BEGIN);
 }
 
-void QZWinGestureTracker::touchMove(Finger finger, double x, double y) {
+void QZWinGestureTracker::touchMove(Finger finger, const TouchPoint& at) {
   Point* point = find(finger);
   if (point == nullptr) return;
-  point->x = x;
-  point->y = y;
-  if (_fingerGesture) reportFingers(0);
+  point->at = at;
+  if (_fingerGesture) {
+    reportFingers(0);
+  } else if (_buttonDown) {
+    sendButton(WM_MOUSEMOVE, MK_LBUTTON);
+  }
 }
 
 void QZWinGestureTracker::touchEnd(Finger finger) {
@@ -51,6 +56,8 @@ void QZWinGestureTracker::touchEnd(Finger finger) {
     reportFingers(GF_END);
     _fingerGesture = false;
   }
+  // Only the first finger can hold the button, and only while it is alone.
+  releaseButton();
   _fingers.erase(_fingers.begin() + (point - _fingers.data()));
 }
 
@@ -83,14 +90,28 @@ QZWinGestureTracker::Point* QZWinGestureTracker::find(Finger finger) {
   return nullptr;
 }
 
+void QZWinGestureTracker::sendButton(UINT message, WPARAM buttons) {
+  const TouchPoint& at = _fingers.front().at;
+  auto x = static_cast<int>(std::floor(at.clientX));
+  auto y = static_cast<int>(std::floor(at.clientY));
+  _bus->sendMessage(_window, message, buttons, MAKELPARAM(x, y));
+}
+
+void QZWinGestureTracker::releaseButton() {
+  if (!_buttonDown) return;
+  _buttonDown = false;
+  sendButton(WM_LBUTTONUP, 0);
+}
+
 void QZWinGestureTracker::reportFingers(DWORD flags) {
-  const Point& a = _fingers[0];
-  const Point& b = _fingers[1];
-  report(flags, (a.x + b.x) / 2.0, (a.y + b.y) / 2.0, std::hypot(a.x - b.x, a.y - b.y));
+  const TouchPoint& a = _fingers[0].at;
+  const TouchPoint& b = _fingers[1].at;
+  report(flags, (a.screenX + b.screenX) / 2.0, (a.screenY + b.screenY) / 2.0,
+         std::hypot(a.screenX - b.screenX, a.screenY - b.screenY));
 }
 
 void QZWinGestureTracker::report(DWORD flags, double x, double y, double distance) {
-  QZWinGestureRecord zoom{};
+  QZWinGestureHandle zoom{};
   zoom.info.cbSize = sizeof(GESTUREINFO);
   zoom.info.dwFlags = flags;
   zoom.info.dwID = GID_ZOOM;
@@ -98,7 +119,7 @@ void QZWinGestureTracker::report(DWORD flags, double x, double y, double distanc
   zoom.info.ptsLocation = POINTS{toShort(x), toShort(y)};
   zoom.info.ullArguments = static_cast<std::uint64_t>(std::max(0L, std::lround(distance)));
   _bus->sendMessage(_window, WM_GESTURE, GID_ZOOM, reinterpret_cast<LPARAM>(&zoom));
-  QZWinGestureRecord pan = zoom;
+  QZWinGestureHandle pan = zoom;
   pan.info.dwID = GID_PAN;
   pan.info.ullArguments = 0;
   _bus->sendMessage(_window, WM_GESTURE, GID_PAN, reinterpret_cast<LPARAM>(&pan));

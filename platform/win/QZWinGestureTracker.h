@@ -2,9 +2,11 @@
 // messages with zoom begin/update/end (the argument is the distance between the fingers in
 // pixels) and pan begin/update/end, each located at the fingers' centre in screen coordinates.
 // Fed with the fingers of a touch screen or with a touchpad's pinch (its scale times a fixed
-// distance stands in for the fingers' distance). When a second finger lands, the first
-// finger's touch is handed to `cancelFirstTouch`, so a pinch never draws. A third finger is
-// not followed. Portable: the GTK window feeds it. Main thread only.
+// distance stands in for the fingers' distance). A finger alone is the left button, as a
+// touch screen's first finger is on Windows: WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP in
+// client coordinates. When a second finger lands, the first finger's button goes up before
+// the zoom begins and its touch is handed to `cancelFirstTouch`, so a pinch never draws. A
+// third finger is not followed. Portable: the GTK window feeds it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,13 @@
 #include <vector>
 
 #include "platform/win/QZWinMessageBus.h"
+
+namespace qzwin {}  // namespace qzwin
+
+// What a WM_GESTURE message's handle points to; the sender keeps it for that message only.
+struct QZWinGestureHandle {
+  GESTUREINFO info;
+};
 
 namespace qzwin {
 
@@ -24,11 +33,18 @@ class QZWinGestureTracker {
   // The distance a touchpad pinch starts with; its scale multiplies it.
   static constexpr double kTouchpadDistance = 1000.0;
 
+  // Where a finger is, in the client area and on the screen.
+  struct TouchPoint {
+    double clientX;
+    double clientY;
+    double screenX;
+    double screenY;
+  };
+
   QZWinGestureTracker(QZWinMessageBus* bus, HWND window, std::function<void(Finger)> cancelFirstTouch);
 
-  // Screen coordinates.
-  void touchBegin(Finger finger, double x, double y);
-  void touchMove(Finger finger, double x, double y);
+  void touchBegin(Finger finger, const TouchPoint& at);
+  void touchMove(Finger finger, const TouchPoint& at);
   // The finger lifted, or its touch was cancelled.
   void touchEnd(Finger finger);
 
@@ -41,11 +57,13 @@ class QZWinGestureTracker {
  private:
   struct Point {
     Finger finger;
-    double x;
-    double y;
+    TouchPoint at;
   };
 
   Point* find(Finger finger);
+  // The left-button message of the first finger at its place.
+  void sendButton(UINT message, WPARAM buttons);
+  void releaseButton();
   void reportFingers(DWORD flags);
   void report(DWORD flags, double x, double y, double distance);
 
@@ -53,6 +71,7 @@ class QZWinGestureTracker {
   const HWND _window;
   std::function<void(Finger)> _cancelFirstTouch;
   std::vector<Point> _fingers;  // at most two, the first to land first
+  bool _buttonDown = false;     // the first finger holds the left button
   bool _fingerGesture = false;
   double _pinchX = 0.0;
   double _pinchY = 0.0;

@@ -104,10 +104,11 @@ void QZWinMainWindow::observeTouch(GdkEvent* event) {
     return;
   }
   _touches[touch.sequence] = {touch.x, touch.y};
+  QZWinGestureTracker::TouchPoint at{touch.x, touch.y, touch.x_root, touch.y_root};
   if (event->type == GDK_TOUCH_BEGIN) {
-    _gestures.touchBegin(finger, touch.x_root, touch.y_root);
+    _gestures.touchBegin(finger, at);
   } else {
-    _gestures.touchMove(finger, touch.x_root, touch.y_root);
+    _gestures.touchMove(finger, at);
   }
 }
 
@@ -207,6 +208,21 @@ bool QZWinMainWindow::getWindowRect(RECT* rect) {
   QZWinClientPlacement client{0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow)};
   gdk_window_get_origin(gdkWindow, &client.x, &client.y);
   *rect = QZWinFrameGeometry::windowRectOf(client, getFrameExtents());
+  return true;
+}
+
+bool QZWinMainWindow::screenToClient(POINT* point) {
+  RECT client;
+  GdkWindow* gdkWindow = realisedWindow("qzwin::QZWinMainWindow::screenToClient", __LINE__, &client);
+  if (gdkWindow == nullptr || point == nullptr) return false;
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gdkWindow, &x, &y);
+  int areaX = 0;
+  int areaY = 0;
+  gtk_widget_translate_coordinates(_glArea, GTK_WIDGET(_window), 0, 0, &areaX, &areaY);
+  point->x -= x + areaX;
+  point->y -= y + areaY;
   return true;
 }
 

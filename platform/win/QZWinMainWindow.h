@@ -41,6 +41,8 @@ class QZWinMainWindow : public QZWinWindowQueries {
 
   bool getClientRect(RECT* rect) override;
   bool getWindowRect(RECT* rect) override;
+  // From the GL area's origin on the screen (the client area is the GL area).
+  bool screenToClient(POINT* point) override;
   bool setWindowPos(int x, int y, int width, int height) override;
   void setMinClientSize(int width, int height) override;
   int getScreenWidth() override;

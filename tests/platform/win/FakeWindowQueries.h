@@ -20,6 +20,11 @@ class FakeWindowQueries : public qzwin::QZWinWindowQueries {
     *rect = readable ? qzwin::QZWinFrameGeometry::windowRectOf(client, frame) : RECT{0, 0, 0, 0};
     return readable;
   }
+  bool screenToClient(POINT* point) override {
+    point->x -= client.x;
+    point->y -= client.y;
+    return readable;
+  }
   bool setWindowPos(int x, int y, int width, int height) override {
     client = qzwin::QZWinFrameGeometry::clientOf(x, y, width, height, frame);
     return true;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "GestureRecord.h"
+#include "SyntheticGdkInput.h"
 
 #include "cocos2d.h"
 #include "platform/win/QZWinGestureTracker.h"
@@ -38,6 +40,7 @@ class GestureInputTest : public ::testing::Test {
     listener->onTouchCancelled = [this](cocos2d::Touch*, cocos2d::Event*) { ++cancelled; };
     cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     qztest::startRunningScene();
+    input.emplace(view->getGLArea(), kScreenX, kScreenY);
   }
 
   void TearDown() override {
@@ -45,46 +48,13 @@ class GestureInputTest : public ::testing::Test {
     qztest::runMainLoopUntil([] { return false; }, 50);
   }
 
-  GdkEvent* areaEvent(GdkEventType type) {
-    GdkEvent* event = gdk_event_new(type);
-    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view->getGLArea())));
-    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    return event;
-  }
-
-  void deliver(GdkEvent* event) {
-    gtk_widget_event(view->getGLArea(), event);
-    gdk_event_free(event);
-    // What the window queued for right after the event runs now.
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-  }
-
-  void touch(GdkEventType type, std::uintptr_t finger, double x, double y) {
-    GdkEvent* event = areaEvent(type);
-    event->touch.sequence = reinterpret_cast<GdkEventSequence*>(finger);
-    event->touch.x = x;
-    event->touch.y = y;
-    event->touch.x_root = x + kScreenX;
-    event->touch.y_root = y + kScreenY;
-    deliver(event);
-  }
-
+  void touch(GdkEventType type, std::uintptr_t finger, double x, double y) { input->touch(type, finger, x, y); }
   void pinch(GdkTouchpadGesturePhase phase, double scale, double dx, double dy) {
-    GdkEvent* event = areaEvent(GDK_TOUCHPAD_PINCH);
-    event->touchpad_pinch.phase = phase;
-    event->touchpad_pinch.n_fingers = 2;
-    event->touchpad_pinch.x = 300;
-    event->touchpad_pinch.y = 200;
-    event->touchpad_pinch.x_root = 300 + kScreenX;
-    event->touchpad_pinch.y_root = 200 + kScreenY;
-    event->touchpad_pinch.dx = dx;
-    event->touchpad_pinch.dy = dy;
-    event->touchpad_pinch.scale = scale;
-    deliver(event);
+    input->pinch(phase, 300, 200, scale, dx, dy);
   }
 
   cocos2d::GLViewImpl* view = nullptr;
+  std::optional<qztest::SyntheticGdkInput> input;
   std::vector<Gesture> seen;
   int began = 0;
   int moved = 0;
