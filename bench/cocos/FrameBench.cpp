@@ -1,14 +1,20 @@
 // frame: what one frame costs the main thread on the software rasteriser (llvmpipe) — the
 // director's step and visit plus the GL work up to glFinish — for a board screen: a
 // full-window 1080p video picture uploaded every frame, under a screenful of labels and
-// sprites; once with still labels and once with every label's text changing each frame, and
-// the labels and sprites alone for comparison.
+// sprites; with still labels, with every label's text changing each frame (texts of the same
+// area as the still ones), and the labels and sprites alone.
+// Each case draws its frames alternately through the engine layer and through bare GL drawing
+// the same quads from the same pictures with the same uploads (the frame's vertices in one
+// buffer, one draw per texture), and prints the ratio of the two.
 // Needs a display (run it under xvfb-run). Prints `name: value unit` lines.
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,38 @@ const int kLabelRows = 12;
 const int kLabelColumns = 4;
 const int kSpriteRows = 6;
 const int kSpriteColumns = 12;
+const int kIconSide = 64;
+const float kFontSize = 32.0f;
+const GLubyte kSpriteOpacity = 200;
+const Color4B kTextColour(255, 255, 255, 230);
+
+// The board's picture as a decoder hands it over: three I420 planes. One luma sample changes
+// from picture to picture, so no upload can be skipped.
+struct YuvPicture {
+  std::vector<unsigned char> planes[3];
+
+  YuvPicture() {
+    planes[0].assign(static_cast<size_t>(kWidth) * kHeight, 200);
+    planes[1].assign(static_cast<size_t>(kWidth / 2) * (kHeight / 2), 120);
+    planes[2].assign(static_cast<size_t>(kWidth / 2) * (kHeight / 2), 136);
+  }
+  void next(size_t frame) { ++planes[0][frame % planes[0].size()]; }
+  static int planeWidth(int plane) { return plane == 0 ? kWidth : kWidth / 2; }
+  static int planeHeight(int plane) { return plane == 0 ? kHeight : kHeight / 2; }
+};
+
+// Each plane into its texture on units 1 to 3, as the video node does.
+void uploadPlanes(const GLuint textures[3], const YuvPicture& picture,
+                  const std::function<void(GLuint unit, GLuint texture)>& bind) {
+  for (int plane = 0; plane < 3; ++plane) {
+    bind(static_cast<GLuint>(plane + 1), textures[plane]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, YuvPicture::planeWidth(plane), YuvPicture::planeHeight(plane), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, picture.planes[plane].data());
+  }
+}
 
 const char* const kVideoVertex =
     "attribute vec4 a_position;\n"
@@ -37,20 +75,22 @@ const char* const kVideoVertex =
     "  gl_Position = CC_MVPMatrix * a_position;\n"
     "  v_texCoord = a_texCoord;\n"
     "}\n";
-const char* const kVideoFragment =
-    "varying vec2 v_texCoord;\n"
-    "uniform sampler2D u_y;\n"
-    "uniform sampler2D u_u;\n"
-    "uniform sampler2D u_v;\n"
-    "void main() {\n"
+// The colour conversion, shared by the engine's and the bare program.
+const char* const kVideoFragmentBody =
     "  float y = 1.164 * (texture2D(u_y, v_texCoord).r - 0.0625);\n"
     "  float u = texture2D(u_u, v_texCoord).r - 0.5;\n"
     "  float v = texture2D(u_v, v_texCoord).r - 0.5;\n"
     "  gl_FragColor = vec4(y + 1.596 * v, y - 0.391 * u - 0.813 * v, y + 2.018 * u, 1.0);\n"
     "}\n";
+const char* const kVideoFragmentHead =
+    "varying vec2 v_texCoord;\n"
+    "uniform sampler2D u_y;\n"
+    "uniform sampler2D u_u;\n"
+    "uniform sampler2D u_v;\n"
+    "void main() {\n";
 
-// The board's picture: three planes uploaded and drawn over the whole design area each frame,
-// as the video node does with every decoded picture.
+// The board's picture drawn over the whole design area each frame, as the video node does
+// with every decoded picture.
 class VideoQuad : public Node {
  public:
   static VideoQuad* create() {
@@ -62,10 +102,8 @@ class VideoQuad : public Node {
 
   bool init() override {
     if (!Node::init()) return false;
-    setGLProgram(GLProgram::createWithByteArrays(kVideoVertex, kVideoFragment));
-    _planes[0].assign(static_cast<size_t>(kWidth) * kHeight, 200);
-    _planes[1].assign(static_cast<size_t>(kWidth / 2) * (kHeight / 2), 120);
-    _planes[2].assign(static_cast<size_t>(kWidth / 2) * (kHeight / 2), 136);
+    setGLProgram(
+        GLProgram::createWithByteArrays(kVideoVertex, (std::string(kVideoFragmentHead) + kVideoFragmentBody).c_str()));
     return true;
   }
 
@@ -80,24 +118,13 @@ class VideoQuad : public Node {
   }
 
  private:
-  void upload(int plane, int width, int height) {
-    GL::bindTexture2DN(plane + 1, _textures[plane]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, _planes[plane].data());
-  }
-
   void onDraw() {
     GLProgram* program = getGLProgram();
     if (_textures[0] == 0) glGenTextures(3, _textures);
-    // A new picture each frame: one luma sample changes so no upload can be skipped.
-    ++_planes[0][_frame++ % _planes[0].size()];
+    _picture.next(_frame++);
     program->use();
     program->setUniformsForBuiltins(_command.getModelView());
-    upload(0, kWidth, kHeight);
-    upload(1, kWidth / 2, kHeight / 2);
-    upload(2, kWidth / 2, kHeight / 2);
+    uploadPlanes(_textures, _picture, [](GLuint unit, GLuint texture) { GL::bindTexture2DN(unit, texture); });
     program->setUniformLocationWith1i(program->getUniformLocation("u_y"), 1);
     program->setUniformLocationWith1i(program->getUniformLocation("u_u"), 2);
     program->setUniformLocationWith1i(program->getUniformLocation("u_v"), 3);
@@ -112,89 +139,375 @@ class VideoQuad : public Node {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
 
-  std::vector<unsigned char> _planes[3];
+  YuvPicture _picture;
   GLuint _textures[3] = {};
   size_t _frame = 0;
   CustomCommand _command;
 };
 
-Texture2D* iconTexture() {
-  const int side = 64;
-  std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
-  for (int i = 0; i < side * side; ++i) {
-    bool inside = (i % side - side / 2) * (i % side - side / 2) + (i / side - side / 2) * (i / side - side / 2) <
-                  (side / 2) * (side / 2);
-    unsigned char alpha = inside ? 255 : 0;
-    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = alpha;
-    rgba[i * 4 + 3] = alpha;
+// A white disc on transparent, premultiplied.
+std::vector<unsigned char> iconPixels() {
+  std::vector<unsigned char> rgba(static_cast<size_t>(kIconSide) * kIconSide * 4);
+  const int half = kIconSide / 2;
+  for (int i = 0; i < kIconSide * kIconSide; ++i) {
+    int dx = i % kIconSide - half, dy = i / kIconSide - half;
+    unsigned char alpha = dx * dx + dy * dy < half * half ? 255 : 0;
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4 + 3] = alpha;
   }
-  auto* texture = new Texture2D();
-  texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888, side, side,
-                        Size(side, side));
-  return texture;
+  return rgba;
 }
 
-std::vector<Label*> buildScreen(Scene* scene, Node* video) {
-  scene->addChild(video);
-  Texture2D* icon = iconTexture();
+// The same digits each frame, or the frame's number: both texts cover the same area.
+std::string labelText(bool changing, int frame) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06d", changing ? frame % 1000000 : 0);
+  return std::string("ボードに接続しています ") + digits;
+}
+
+const char* fontOf(int row) { return row % 2 ? "Meiryo UI-Bold" : "Meiryo UI"; }
+
+Vec2 spritePosition(int row, int column) { return Vec2(80.0f + column * 150.0f, 100.0f + row * 160.0f); }
+Vec2 labelPosition(int row, int column) { return Vec2(240.0f + column * 480.0f, 45.0f + row * 88.0f); }
+
+struct EngineScreen {
+  VideoQuad* video = nullptr;
+  std::vector<Label*> labels;
+};
+
+EngineScreen buildEngineScreen(Scene* scene) {
+  EngineScreen screen;
+  screen.video = VideoQuad::create();
+  scene->addChild(screen.video);
+  std::vector<unsigned char> rgba = iconPixels();
+  auto* icon = new Texture2D();
+  icon->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888, kIconSide,
+                     kIconSide, Size(kIconSide, kIconSide));
   for (int row = 0; row < kSpriteRows; ++row) {
     for (int column = 0; column < kSpriteColumns; ++column) {
       Sprite* sprite = Sprite::createWithTexture(icon);
-      sprite->setPosition(80.0f + column * 150.0f, 100.0f + row * 160.0f);
-      sprite->setOpacity(200);
+      sprite->setPosition(spritePosition(row, column));
+      sprite->setOpacity(kSpriteOpacity);
       scene->addChild(sprite);
     }
   }
   icon->release();
-  std::vector<Label*> labels;
   for (int row = 0; row < kLabelRows; ++row) {
     for (int column = 0; column < kLabelColumns; ++column) {
-      Label* label = Label::createWithSystemFont("ボードに接続しています Connecting",
-                                                 row % 2 ? "Meiryo UI-Bold" : "Meiryo UI", 32.0f);
-      label->setTextColor(Color4B(255, 255, 255, 230));
-      label->setPosition(240.0f + column * 480.0f, 45.0f + row * 88.0f);
+      Label* label = Label::createWithSystemFont(labelText(false, 0), fontOf(row), kFontSize);
+      label->setTextColor(kTextColour);
+      label->setPosition(labelPosition(row, column));
       scene->addChild(label);
-      labels.push_back(label);
+      screen.labels.push_back(label);
     }
   }
-  return labels;
+  return screen;
 }
 
-// One frame as the window draws it, ending when the GL work is done.
-double frameMs(GLViewImpl* view, const std::vector<Label*>& labels, bool changeTexts, int frame) {
-  Clock::time_point start = Clock::now();
-  if (changeTexts) {
-    for (Label* label : labels) label->setString("送信中 " + std::to_string(frame) + " files");
+// The same screen in plain GL calls: each frame's vertices go up in one buffer, the video
+// quad and the icons are one draw each, each label one draw of its own texture.
+class BareScreen {
+ public:
+  bool init() {
+    _videoProgram =
+        link(std::string(kBareVideoVertex), std::string(kBareFragmentHead) + kVideoFragmentHead + kVideoFragmentBody);
+    _quadProgram = link(kBareVertex, std::string(kBareFragmentHead) + kBareQuadFragment);
+    if (_videoProgram == 0 || _quadProgram == 0) return false;
+    glGenVertexArrays(1, &_vertexArray);
+    glGenBuffers(1, &_buffer);
+    glGenTextures(3, _planeTextures);
+    glGenTextures(1, &_iconTexture);
+    std::vector<unsigned char> icon = iconPixels();
+    uploadRgba(_iconTexture, kIconSide, kIconSide, icon.data());
+    for (int row = 0; row < kLabelRows; ++row) {
+      for (int column = 0; column < kLabelColumns; ++column) _labels.push_back(BareLabel{row, column, 0, {}});
+    }
+    for (BareLabel& label : _labels) glGenTextures(1, &label.texture);
+    setTexts(false, 0);
+    return true;
   }
+
+  void setTexts(bool changing, int frame) {
+    for (BareLabel& label : _labels) {
+      TextLayout layout(labelText(changing, frame), fontOf(label.row), kFontSize, TextHAlignment::LEFT, 0.0f);
+      Size size = layout.getSize();
+      int width = static_cast<int>(std::ceil(size.width)), height = static_cast<int>(std::ceil(size.height));
+      std::vector<unsigned char> pixels = layout.renderWhite(width, height, 0.0f);
+      uploadRgba(label.texture, width, height, pixels.data());
+      Vec2 centre = labelPosition(label.row, label.column);
+      label.box = Rect(std::round(centre.x - size.width / 2), std::round(centre.y + size.height / 2) - height,
+                       static_cast<float>(width), static_cast<float>(height));
+    }
+  }
+
+  void draw(bool withVideo) {
+    std::vector<Vertex> vertices;
+    appendQuad(vertices, Rect(0, 0, kWidth, kHeight), Color4F(1, 1, 1, 1));
+    float spriteAlpha = kSpriteOpacity / 255.0f, textAlpha = kTextColour.a / 255.0f;
+    for (int row = 0; row < kSpriteRows; ++row) {
+      for (int column = 0; column < kSpriteColumns; ++column) {
+        Vec2 centre = spritePosition(row, column);
+        appendQuad(vertices, Rect(centre.x - kIconSide / 2, centre.y - kIconSide / 2, kIconSide, kIconSide),
+                   Color4F(spriteAlpha, spriteAlpha, spriteAlpha, spriteAlpha));
+      }
+    }
+    for (const BareLabel& label : _labels) {
+      appendQuad(vertices, label.box, Color4F(textAlpha, textAlpha, textAlpha, textAlpha));
+    }
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    pointAttributes();
+    if (withVideo) drawVideo();
+    glUseProgram(_quadProgram);
+    setProjection(_quadProgram);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _iconTexture);
+    const GLsizei spriteVertices = kSpriteRows * kSpriteColumns * 6;
+    glDrawArrays(GL_TRIANGLES, 6, spriteVertices);
+    for (size_t n = 0; n < _labels.size(); ++n) {
+      glBindTexture(GL_TEXTURE_2D, _labels[n].texture);
+      glDrawArrays(GL_TRIANGLES, 6 + spriteVertices + static_cast<GLint>(n) * 6, 6);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+  }
+
+ private:
+  struct Vertex {
+    GLfloat x, y, r, g, b, a, u, v;
+  };
+  struct BareLabel {
+    int row, column;
+    GLuint texture;
+    Rect box;
+  };
+
+  static constexpr const char* kBareVertex =
+      "#version 330 core\n"
+      "layout(location = 0) in vec4 a_position;\n"
+      "layout(location = 1) in vec4 a_color;\n"
+      "layout(location = 2) in vec2 a_texCoord;\n"
+      "uniform mat4 u_projection;\n"
+      "out vec4 v_color;\n"
+      "out vec2 v_texCoord;\n"
+      "void main() {\n"
+      "  gl_Position = u_projection * a_position;\n"
+      "  v_color = a_color;\n"
+      "  v_texCoord = a_texCoord;\n"
+      "}\n";
+  static constexpr const char* kBareVideoVertex =
+      "#version 330 core\n"
+      "layout(location = 0) in vec4 a_position;\n"
+      "layout(location = 2) in vec2 a_texCoord;\n"
+      "uniform mat4 u_projection;\n"
+      "out vec2 v_texCoord;\n"
+      "void main() {\n"
+      "  gl_Position = u_projection * a_position;\n"
+      "  v_texCoord = a_texCoord;\n"
+      "}\n";
+  static constexpr const char* kBareFragmentHead =
+      "#version 330 core\n"
+      "#define varying in\n"
+      "#define texture2D texture\n"
+      "out vec4 fragColor;\n"
+      "#define gl_FragColor fragColor\n";
+  static constexpr const char* kBareQuadFragment =
+      "varying vec4 v_color;\n"
+      "varying vec2 v_texCoord;\n"
+      "uniform sampler2D u_texture;\n"
+      "void main() {\n"
+      "  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);\n"
+      "}\n";
+
+  static GLuint compile(GLenum type, const std::string& text) {
+    GLuint shader = glCreateShader(type);
+    const GLchar* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    return compiled == GL_TRUE ? shader : 0;
+  }
+
+  static GLuint link(const std::string& vertexText, const std::string& fragmentText) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexText), fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
+    if (vertex == 0 || fragment == 0) return 0;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE ? program : 0;
+  }
+
+  static void uploadRgba(GLuint texture, int width, int height, const unsigned char* pixels) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  // Two triangles; texture rows run top down.
+  static void appendQuad(std::vector<Vertex>& out, const Rect& box, const Color4F& c) {
+    float left = box.getMinX(), right = box.getMaxX(), bottom = box.getMinY(), top = box.getMaxY();
+    const Vertex topLeft{left, top, c.r, c.g, c.b, c.a, 0, 0}, bottomLeft{left, bottom, c.r, c.g, c.b, c.a, 0, 1};
+    const Vertex topRight{right, top, c.r, c.g, c.b, c.a, 1, 0}, bottomRight{right, bottom, c.r, c.g, c.b, c.a, 1, 1};
+    out.insert(out.end(), {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight});
+  }
+
+  static void pointAttributes() {
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(GLfloat)));
+  }
+
+  static void setProjection(GLuint program) {
+    Mat4 projection = GLProgram::getDesignProjection();
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_projection"), 1, GL_FALSE, projection.m);
+  }
+
+  void drawVideo() {
+    _picture.next(_frame++);
+    glUseProgram(_videoProgram);
+    setProjection(_videoProgram);
+    uploadPlanes(_planeTextures, _picture, [](GLuint unit, GLuint texture) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, texture);
+    });
+    glUniform1i(glGetUniformLocation(_videoProgram, "u_y"), 1);
+    glUniform1i(glGetUniformLocation(_videoProgram, "u_u"), 2);
+    glUniform1i(glGetUniformLocation(_videoProgram, "u_v"), 3);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+
+  GLuint _videoProgram = 0, _quadProgram = 0, _vertexArray = 0, _buffer = 0, _iconTexture = 0;
+  GLuint _planeTextures[3] = {};
+  std::vector<BareLabel> _labels;
+  YuvPicture _picture;
+  size_t _frame = 0;
+};
+
+void beginFrame(GLViewImpl* view) {
   view->makeContextCurrent();
   gtk_gl_area_attach_buffers(GTK_GL_AREA(view->getGLArea()));
-  Renderer* renderer = Director::getInstance()->getRenderer();
-  renderer->clean();
-  Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
+
+void clearWindow() {
   glViewport(0, 0, kWidth, kHeight);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  renderer->render();
-  glFinish();
+}
+
+double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void report(const char* name, std::vector<double> ms) {
+// One frame as the window draws it, ending when the GL work is done.
+double engineFrameMs(GLViewImpl* view, const EngineScreen& screen, bool changeTexts, int frame) {
+  Clock::time_point start = Clock::now();
+  if (changeTexts) {
+    for (Label* label : screen.labels) label->setString(labelText(true, frame));
+  }
+  beginFrame(view);
+  Renderer* renderer = Director::getInstance()->getRenderer();
+  renderer->clean();
+  Director::getInstance()->mainLoop(1.0f / 60.0f);
+  clearWindow();
+  renderer->render();
+  glFinish();
+  return millisecondsSince(start);
+}
+
+double bareFrameMs(GLViewImpl* view, BareScreen& bare, bool withVideo, bool changeTexts, int frame) {
+  Clock::time_point start = Clock::now();
+  if (changeTexts) bare.setTexts(true, frame);
+  beginFrame(view);
+  clearWindow();
+  bare.draw(withVideo);
+  glFinish();
+  return millisecondsSince(start);
+}
+
+double median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+void report(const std::string& name, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   double sum = 0.0;
   for (double value : ms) sum += value;
-  std::printf("%s_mean: %.2f ms\n", name, sum / static_cast<double>(ms.size()));
-  std::printf("%s_p50: %.2f ms\n", name, ms[ms.size() / 2]);
-  std::printf("%s_p95: %.2f ms\n", name, ms[ms.size() * 95 / 100]);
+  std::printf("%s_mean: %.2f ms\n", name.c_str(), sum / static_cast<double>(ms.size()));
+  std::printf("%s_p50: %.2f ms\n", name.c_str(), ms[ms.size() / 2]);
+  std::printf("%s_p95: %.2f ms\n", name.c_str(), ms[ms.size() * 95 / 100]);
 }
 
-void run(const char* name, GLViewImpl* view, const std::vector<Label*>& labels, bool changeTexts) {
-  std::vector<double> ms;
+// Engine and bare frames take turns, so whatever else the machine does weighs on both alike.
+void run(const std::string& name, GLViewImpl* view, const EngineScreen& screen, BareScreen& bare, bool withVideo,
+         bool changeTexts) {
+  screen.video->setVisible(withVideo);
+  std::vector<double> engineMs, bareMs;
   for (int frame = 0; frame < kWarmUpFrames + kTimedFrames; ++frame) {
-    double cost = frameMs(view, labels, changeTexts, frame);
-    if (frame >= kWarmUpFrames) ms.push_back(cost);
+    double engine = engineFrameMs(view, screen, changeTexts, frame);
+    double plain = bareFrameMs(view, bare, withVideo, changeTexts, frame);
+    if (frame < kWarmUpFrames) continue;
+    engineMs.push_back(engine);
+    bareMs.push_back(plain);
   }
-  report(name, ms);
+  report(name, engineMs);
+  report(name + "_bare", bareMs);
+  std::printf("%s_ratio: %.2f x bare GL (p50)\n", name.c_str(), median(engineMs) / median(bareMs));
+  std::fflush(stdout);
+}
+
+std::vector<unsigned char> readWindow() {
+  std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+// How far the bare side's picture is from the engine's: the share of pixels with a channel
+// more than a few levels off (labels may sit up to half a pixel apart).
+void compareOnce(GLViewImpl* view, const EngineScreen& screen, BareScreen& bare) {
+  engineFrameMs(view, screen, false, 0);
+  std::vector<unsigned char> engine = readWindow();
+  bareFrameMs(view, bare, true, false, 0);
+  std::vector<unsigned char> plain = readWindow();
+  size_t differing = 0;
+  for (size_t pixel = 0; pixel < engine.size(); pixel += 4) {
+    for (size_t channel = 0; channel < 3; ++channel) {
+      if (std::abs(engine[pixel + channel] - plain[pixel + channel]) > 8) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  std::printf("frame_bare_pixels_differing: %.2f %%\n", 100.0 * differing / (engine.size() / 4.0));
+}
+
+float labelArea(const EngineScreen& screen) {
+  float area = 0.0f;
+  for (Label* label : screen.labels) area += label->getContentSize().width * label->getContentSize().height;
+  return area;
 }
 
 }  // namespace
@@ -213,16 +526,21 @@ int main() {
     return 1;
   }
   Scene* scene = Scene::create();
-  VideoQuad* video = VideoQuad::create();
-  std::vector<Label*> labels = buildScreen(scene, video);
+  EngineScreen screen = buildEngineScreen(scene);
+  BareScreen bare;
+  if (!bare.init()) {
+    std::fprintf(stderr, "frame: the bare GL programs do not build\n");
+    return 1;
+  }
   // The main loop does not run while timing, so the window's own frame clock draws nothing.
   director->runWithScene(scene);
-  std::printf("frame_labels: %zu count\n", labels.size());
+  std::printf("frame_labels: %zu count\n", screen.labels.size());
   std::printf("frame_sprites: %d count\n", kSpriteRows * kSpriteColumns);
-  video->setVisible(false);
-  run("frame_overlay_only", view, labels, false);
-  video->setVisible(true);
-  run("frame_still", view, labels, false);
-  run("frame_changing_labels", view, labels, true);
+  std::printf("frame_label_area_still: %.0f square points\n", labelArea(screen));
+  compareOnce(view, screen, bare);
+  run("frame_overlay_only", view, screen, bare, false, false);
+  run("frame_still", view, screen, bare, true, false);
+  run("frame_changing_labels", view, screen, bare, true, true);
+  std::printf("frame_label_area_changing: %.0f square points\n", labelArea(screen));
   return 0;
 }
