@@ -1,5 +1,7 @@
-// CustomCommand: a render command that runs a function of the node's own, which may make any
-// GL calls it likes; the renderer puts its cached GL state back to rest afterwards.
+// CustomCommand: a render command that runs a function of the node's own. The GL state cache
+// (GL::) is kept from one command to the next: a function that changes what the cache holds
+// (program, bound textures, active unit, blending, enabled attributes, the scissor) with plain
+// GL calls rather than through GL:: puts it back, or invalidates the cache, before it returns.
 // Main thread only.
 #pragma once
 

@@ -25,9 +25,8 @@ bool DrawNode::init() {
 }
 
 void DrawNode::appendVertex(const Vec2& position, const Color4F& color, float along, float across) {
-  _positions.insert(_positions.end(), {position.x, position.y});
-  _colors.insert(_colors.end(), {color.r * color.a, color.g * color.a, color.b * color.a, color.a});
-  _texCoords.insert(_texCoords.end(), {along, across});
+  _vertices.push_back(
+      {position, Color4F(color.r * color.a, color.g * color.a, color.b * color.a, color.a), Vec2(along, across)});
 }
 
 // Three quads of two triangles: the end disc at `from`, the body, the end disc at `to`. The
@@ -55,14 +54,10 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
   }
 }
 
-void DrawNode::clear() {
-  _positions.clear();
-  _colors.clear();
-  _texCoords.clear();
-}
+void DrawNode::clear() { _vertices.clear(); }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-  if (_positions.empty()) return;
+  if (_vertices.empty()) return;
   _customCommand.init(_globalZOrder, transform, flags);
   _customCommand.func = [this] { onDraw(); };
   renderer->addCommand(&_customCommand);
@@ -74,12 +69,10 @@ void DrawNode::onDraw() {
   state->apply(_customCommand.getModelView());
   GL::blendFunc(_blendFunc.src, _blendFunc.dst);
   GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-  auto count = static_cast<GLsizei>(_positions.size() / 2);
-  StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, _positions.data(), count);
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _colors.data(), count);
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, _texCoords.data(), count);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  auto count = static_cast<GLsizei>(_vertices.size());
+  if (StreamingVertexBuffer::getInstance()->vertexAttribPointers(_vertices.data(), count)) {
+    glDrawArrays(GL_TRIANGLES, 0, count);
+  }
 }
 
 }  // namespace cocos2d

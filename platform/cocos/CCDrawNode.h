@@ -1,6 +1,6 @@
 // DrawNode: lines drawn in the node's own space, kept until `clear`. Each segment appends its
-// vertices (a body and two round ends) to the node's vertex arrays; a draw hands them all to
-// GL in one call. Colours are straight when given and stored premultiplied. Main thread only.
+// vertices (a body and two round ends) to the node's vertices; a draw hands them all to GL
+// in one upload and one call. Colours are straight when given and stored premultiplied. Main thread only.
 #pragma once
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "platform/cocos/CCCustomCommand.h"
 #include "platform/cocos/CCGL.h"
 #include "platform/cocos/CCNode.h"
+#include "platform/cocos/CCVertex.h"
 
 namespace cocos2d {
 
@@ -33,9 +34,7 @@ class DrawNode : public Node {
   void onDraw();
   void appendVertex(const Vec2& position, const Color4F& color, float along, float across);
 
-  std::vector<GLfloat> _positions;
-  std::vector<GLfloat> _colors;
-  std::vector<GLfloat> _texCoords;
+  std::vector<V2F_C4F_T2F> _vertices;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   CustomCommand _customCommand;
 };

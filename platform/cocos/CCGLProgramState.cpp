@@ -28,6 +28,10 @@ void GLProgramState::setUniformFloat(const std::string& uniformName, float value
   _floatUniforms[uniformName] = value;
 }
 
+bool GLProgramState::hasSameUniformValues(const GLProgramState& other) const {
+  return _intUniforms == other._intUniforms && _floatUniforms == other._floatUniforms;
+}
+
 void GLProgramState::apply(const Mat4& modelView) {
   applyGLProgram(modelView);
   applyUniforms();

@@ -29,6 +29,8 @@ class GLProgramState : public Ref {
 
   void setUniformInt(const std::string& uniformName, int value);
   void setUniformFloat(const std::string& uniformName, float value);
+  // True when both set the same uniforms to the same values (the program aside).
+  bool hasSameUniformValues(const GLProgramState& other) const;
 
   // use + built-ins from `modelView` + the values set here.
   void apply(const Mat4& modelView);

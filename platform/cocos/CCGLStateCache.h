@@ -1,7 +1,8 @@
 // GL: the engine's cached GL state — the program in use, the texture bound on each unit,
 // the blend function and the enabled vertex attributes — so that nodes set only what
-// changed. The renderer invalidates the cache after every custom command, whose GL calls
-// bypass it. Main thread only, with the window's context current.
+// changed. The renderer invalidates it once at the start of each frame and keeps it from one
+// command to the next; a command whose own GL calls bypass it puts back what it changed or
+// invalidates it. Main thread only, with the window's context current.
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,7 @@
 #include "platform/cocos/CCDirector.h"
 #include "platform/cocos/CCGLProgram.h"
 #include "platform/cocos/CCGLProgramState.h"
-#include "platform/cocos/CCGLStateCache.h"
 #include "platform/cocos/CCRenderer.h"
-#include "platform/cocos/CCStreamingVertexBuffer.h"
 
 namespace cocos2d {
 
@@ -62,30 +60,20 @@ void LayerColor::changeWidthAndHeight(float width, float height) { setContentSiz
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (_opacity == 0 && _blendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
-  _customCommand.init(_globalZOrder, transform, flags);
-  _customCommand.func = [this] { onDraw(); };
-  renderer->addCommand(&_customCommand);
-}
-
-void LayerColor::onDraw() {
   GLProgramState* state = getGLProgramState();
   if (state == nullptr) return;
-  state->apply(_customCommand.getModelView());
-  GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-  GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
+  updateQuad();
+  _quadCommand.init(_globalZOrder, 0, state, _blendFunc, &_quad, 1, transform, flags);
+  renderer->addCommand(&_quadCommand);
+}
+
+void LayerColor::updateQuad() {
   float width = _contentSize.width, height = _contentSize.height;
-  const GLfloat positions[] = {0.0f, height, 0.0f, 0.0f, width, height, width, 0.0f};
-  GLfloat colors[16];
-  for (int vertex = 0; vertex < 4; ++vertex) {
-    colors[vertex * 4 + 0] = _color.r / 255.0f;
-    colors[vertex * 4 + 1] = _color.g / 255.0f;
-    colors[vertex * 4 + 2] = _color.b / 255.0f;
-    colors[vertex * 4 + 3] = _opacity / 255.0f;
-  }
-  StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions, 4);
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colors, 4);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  Color4F color(_color.r / 255.0f, _color.g / 255.0f, _color.b / 255.0f, _opacity / 255.0f);
+  _quad.topLeft = {Vec2(0.0f, height), color, Vec2()};
+  _quad.bottomLeft = {Vec2(0.0f, 0.0f), color, Vec2()};
+  _quad.topRight = {Vec2(width, height), color, Vec2()};
+  _quad.bottomRight = {Vec2(width, 0.0f), color, Vec2()};
 }
 
 }  // namespace cocos2d

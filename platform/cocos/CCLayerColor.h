@@ -5,8 +5,9 @@
 
 #include "platform/cocos/CCBlendFunc.h"
 #include "platform/cocos/CCColor.h"
-#include "platform/cocos/CCCustomCommand.h"
 #include "platform/cocos/CCLayer.h"
+#include "platform/cocos/CCQuadCommand.h"
+#include "platform/cocos/CCVertex.h"
 
 namespace cocos2d {
 
@@ -35,12 +36,14 @@ class LayerColor : public Layer {
 
  protected:
   LayerColor() = default;
-  void onDraw();
+  // The content box's quad in node space, in the colour and opacity.
+  void updateQuad();
 
   Color3B _color;
   uint8_t _opacity = 0;
   BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-  CustomCommand _customCommand;
+  V2F_C4F_T2F_Quad _quad;
+  QuadCommand _quadCommand;
 };
 
 }  // namespace cocos2d

@@ -11,12 +11,17 @@ namespace cocos2d {
 
 class RenderCommand {
  public:
+  enum class Type { CUSTOM_COMMAND, QUAD_COMMAND };
+
   virtual ~RenderCommand() = default;
 
   void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
   // Runs the drawing with the window's context current.
   virtual void execute() = 0;
 
+  // Commands of their own kind draw through execute; the renderer draws runs of quad
+  // commands that go together as one batch.
+  virtual Type getType() const { return Type::CUSTOM_COMMAND; }
   float getGlobalOrder() const { return _globalOrder; }
   const Mat4& getModelView() const { return _modelView; }
 

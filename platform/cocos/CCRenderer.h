@@ -1,14 +1,18 @@
 // Renderer: collects the commands the nodes queue while the scene is visited and runs them,
 // in visit order within each global z-order (lower first), with the window's context current.
-// After every command the cached GL state is put back to rest, since a custom command's
-// own GL calls bypass the cache. Main thread only.
+// A run of consecutive quad commands that draw alike is drawn as one batch. The GL state cache
+// is put to rest once at the start of a frame and kept from one command to the next (see
+// CustomCommand for what a command owes it). Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "platform/cocos/CCVertex.h"
+
 namespace cocos2d {
 
+class QuadCommand;
 class RenderCommand;
 
 class Renderer {
@@ -20,9 +24,19 @@ class Renderer {
   // Drops the queued commands without running them.
   void clean();
   size_t getCommandCount() const { return _commands.size(); }
+  // The batches the last render drew its quad commands in.
+  size_t getQuadBatchCount() const { return _quadBatches; }
 
  private:
+  // Draws the quad command at `first` with those after it that draw alike; the index after them.
+  size_t drawQuadRun(const std::vector<RenderCommand*>& commands, size_t first);
+
   std::vector<RenderCommand*> _commands;
+  // Reused from frame to frame, so a frame allocates nothing here.
+  std::vector<RenderCommand*> _drawing;
+  std::vector<QuadCommand*> _batch;
+  std::vector<V2F_C4F_T2F> _vertices;
+  size_t _quadBatches = 0;
 };
 
 }  // namespace cocos2d

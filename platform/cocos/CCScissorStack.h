@@ -1,7 +1,8 @@
 // ScissorStack: the clipping rectangles of the layouts being drawn, in frame-buffer pixels,
-// each one pushed intersected with the one around it. The renderer's resting GL state applies
-// the innermost rectangle (or no scissor when the stack is empty), so a clip holds across all
-// the commands queued between a layout's begin and end. Main thread only (GL runs there).
+// each one pushed intersected with the one around it. A layout's begin and end commands push
+// or pop and apply, and the GL state cache's resting state applies it too, so a clip holds
+// across all the commands queued between a layout's begin and end. Main thread only (GL runs
+// there).
 #pragma once
 
 #include "platform/cocos/CCRect.h"

@@ -2,10 +2,8 @@
 
 #include "platform/cocos/CCGLProgram.h"
 #include "platform/cocos/CCGLProgramState.h"
-#include "platform/cocos/CCGLStateCache.h"
 #include "platform/cocos/CCPlatformMacros.h"
 #include "platform/cocos/CCRenderer.h"
-#include "platform/cocos/CCStreamingVertexBuffer.h"
 #include "platform/cocos/CCTexture2D.h"
 #include "platform/cocos/CCTextureCache.h"
 
@@ -76,36 +74,24 @@ bool Sprite::setTexture(const std::string& filename) {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (_texture == nullptr || _opacity == 0) return;
-  _customCommand.init(_globalZOrder, transform, flags);
-  _customCommand.func = [this] { onDraw(); };
-  renderer->addCommand(&_customCommand);
-}
-
-void Sprite::onDraw() {
   GLuint name = _texture->getName();
   GLProgramState* state = getGLProgramState();
   if (name == 0 || state == nullptr) return;
-  state->apply(_customCommand.getModelView());
-  GL::bindTexture2D(name);
-  GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-  GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+  updateQuad();
+  _quadCommand.init(_globalZOrder, name, state, _blendFunc, &_quad, 1, transform, flags);
+  renderer->addCommand(&_quadCommand);
+}
 
+void Sprite::updateQuad() {
   float width = _texture->getContentSize().width, height = _texture->getContentSize().height;
-  // Strip order: top-left, bottom-left, top-right, bottom-right; texture rows run top down.
-  const GLfloat positions[] = {0.0f, height, 0.0f, 0.0f, width, height, width, 0.0f};
-  const GLfloat texCoords[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
   float alpha = _opacity / 255.0f;
   float tint = _texture->hasPremultipliedAlpha() ? alpha : 1.0f;
-  GLfloat color[] = {_color.r / 255.0f * tint, _color.g / 255.0f * tint, _color.b / 255.0f * tint, alpha};
-  GLfloat colors[16];
-  for (int vertex = 0; vertex < 4; ++vertex) {
-    for (int channel = 0; channel < 4; ++channel) colors[vertex * 4 + channel] = color[channel];
-  }
-  StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions, 4);
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords, 4);
-  stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colors, 4);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  Color4F color(_color.r / 255.0f * tint, _color.g / 255.0f * tint, _color.b / 255.0f * tint, alpha);
+  // Texture rows run top down.
+  _quad.topLeft = {Vec2(0.0f, height), color, Vec2(0.0f, 0.0f)};
+  _quad.bottomLeft = {Vec2(0.0f, 0.0f), color, Vec2(0.0f, 1.0f)};
+  _quad.topRight = {Vec2(width, height), color, Vec2(1.0f, 0.0f)};
+  _quad.bottomRight = {Vec2(width, 0.0f), color, Vec2(1.0f, 1.0f)};
 }
 
 }  // namespace cocos2d

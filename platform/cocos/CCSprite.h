@@ -8,8 +8,9 @@
 
 #include "platform/cocos/CCBlendFunc.h"
 #include "platform/cocos/CCColor.h"
-#include "platform/cocos/CCCustomCommand.h"
 #include "platform/cocos/CCNode.h"
+#include "platform/cocos/CCQuadCommand.h"
+#include "platform/cocos/CCVertex.h"
 
 namespace cocos2d {
 
@@ -46,13 +47,15 @@ class Sprite : public Node {
 
  protected:
   Sprite() = default;
-  void onDraw();
+  // The picture's quad in node space, tinted by the colour and opacity.
+  void updateQuad();
 
   Texture2D* _texture = nullptr;
   Color3B _color = Color3B::WHITE;
   uint8_t _opacity = 255;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-  CustomCommand _customCommand;
+  V2F_C4F_T2F_Quad _quad;
+  QuadCommand _quadCommand;
 };
 
 }  // namespace cocos2d

@@ -1,7 +1,9 @@
 #include "platform/cocos/CCStreamingVertexBuffer.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "platform/cocos/CCGLProgram.h"
 #include "platform/cocos/CCGLStateCache.h"
 #include "platform/cocos/CCLog.h"
 
@@ -29,6 +31,15 @@ size_t componentBytes(GLenum type) {
   }
 }
 
+// Bytes of one attribute's value; 0 for one GL does not take.
+size_t attributeBytes(GLenum type, GLint size) {
+  return size < 1 || size > 4 ? 0 : componentBytes(type) * static_cast<size_t>(size);
+}
+
+void refuse(GLuint index, GLenum type, GLint size, GLsizei vertexCount) {
+  log("StreamingVertexBuffer: refused attribute %u (type 0x%x, size %d, %d vertices)", index, type, size, vertexCount);
+}
+
 }  // namespace
 
 StreamingVertexBuffer* StreamingVertexBuffer::getInstance() {
@@ -38,22 +49,51 @@ StreamingVertexBuffer* StreamingVertexBuffer::getInstance() {
 
 bool StreamingVertexBuffer::vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                                 GLsizei stride, const void* data, GLsizei vertexCount) {
-  size_t component = componentBytes(type);
-  if (component == 0 || size < 1 || size > 4 || stride < 0 || vertexCount < 1 || data == nullptr) {
-    log("StreamingVertexBuffer: refused attribute %u (type 0x%x, size %d, %d vertices)", index, type, size,
-        vertexCount);
+  size_t element = attributeBytes(type, size);
+  if (element == 0 || stride < 0 || vertexCount < 1 || data == nullptr) {
+    refuse(index, type, size, vertexCount);
     return false;
   }
-  size_t element = component * static_cast<size_t>(size);
   size_t step = stride == 0 ? element : static_cast<size_t>(stride);
-  size_t bytes = step * static_cast<size_t>(vertexCount - 1) + element;
-  GL::bindSharedVertexArray();
-  size_t offset = reserve(bytes);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+  size_t offset = upload(data, step * static_cast<size_t>(vertexCount - 1) + element);
   glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(step),
                         reinterpret_cast<const void*>(offset));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
+}
+
+bool StreamingVertexBuffer::vertexAttribPointers(const void* data, GLsizei vertexCount, GLsizei stride,
+                                                 std::initializer_list<Attribute> attributes) {
+  for (const Attribute& attribute : attributes) {
+    size_t element = attributeBytes(attribute.type, attribute.size);
+    if (element == 0 || stride < 1 || attribute.offset + element > static_cast<size_t>(stride) || vertexCount < 1 ||
+        data == nullptr) {
+      refuse(attribute.index, attribute.type, attribute.size, vertexCount);
+      return false;
+    }
+  }
+  size_t offset = upload(data, static_cast<size_t>(stride) * static_cast<size_t>(vertexCount));
+  for (const Attribute& attribute : attributes) {
+    glVertexAttribPointer(attribute.index, attribute.size, attribute.type, attribute.normalized, stride,
+                          reinterpret_cast<const void*>(offset + attribute.offset));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+bool StreamingVertexBuffer::vertexAttribPointers(const V2F_C4F_T2F* vertices, GLsizei vertexCount) {
+  return vertexAttribPointers(
+      vertices, vertexCount, sizeof(V2F_C4F_T2F),
+      {{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, position)},
+       {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, color)},
+       {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, texCoord)}});
+}
+
+size_t StreamingVertexBuffer::upload(const void* data, size_t bytes) {
+  GL::bindSharedVertexArray();
+  size_t offset = reserve(bytes);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+  return offset;
 }
 
 size_t StreamingVertexBuffer::reserve(size_t bytes) {

@@ -60,12 +60,14 @@
 #include "platform/cocos/CCGLViewImpl.h"
 #include "platform/cocos/CCInputAdapter.h"
 #include "platform/cocos/CCLayerColor.h"
+#include "platform/cocos/CCQuadCommand.h"
 #include "platform/cocos/CCRenderCommand.h"
 #include "platform/cocos/CCRenderer.h"
 #include "platform/cocos/CCSprite.h"
 #include "platform/cocos/CCStreamingVertexBuffer.h"
 #include "platform/cocos/CCTexture2D.h"
 #include "platform/cocos/CCTextureCache.h"
+#include "platform/cocos/CCVertex.h"
 
 // Labels, ink segments and scene transitions.
 #include "platform/cocos/CCDrawNode.h"

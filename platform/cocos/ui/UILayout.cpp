@@ -39,11 +39,17 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
   }
   Rect clip = getClippingRectInFrameBuffer(parentTransform * getNodeToParentTransform());
   _beginClippingCommand.init(_globalZOrder);
-  _beginClippingCommand.func = [clip] { ScissorStack::push(clip); };
+  _beginClippingCommand.func = [clip] {
+    ScissorStack::push(clip);
+    ScissorStack::apply();
+  };
   renderer->addCommand(&_beginClippingCommand);
   Widget::visit(renderer, parentTransform, parentFlags);
   _endClippingCommand.init(_globalZOrder);
-  _endClippingCommand.func = [] { ScissorStack::pop(); };
+  _endClippingCommand.func = [] {
+    ScissorStack::pop();
+    ScissorStack::apply();
+  };
   renderer->addCommand(&_endClippingCommand);
 }
 

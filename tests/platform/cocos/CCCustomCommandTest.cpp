@@ -173,6 +173,27 @@ TEST(CCCustomCommandTest, AnI420PictureDrawsThroughTheEnginesShaderDialect) {
   qztest::expectPixels(*frame, probes, 6);
 }
 
+// The GL state cache is kept from the picture's command to the sprites over it: their
+// pictures, not a plane, are bound on unit 0 when they draw.
+TEST(CCCustomCommandTest, SpritesOverAPictureDrawTheirOwnTextures) {
+  const std::vector<Color3B> colours = {Color3B(30, 30, 200), Color3B(30, 30, 200)};
+  GLViewImpl* view = qztest::openWindow(256, 128, 256, 128);
+  Scene* scene = Scene::create();
+  scene->addChild(PlanesNode::create(stripes(colours, 16, 32, 0)));
+  const Color4B red(255, 0, 0, 255), yellow(255, 255, 0, 255);
+  Sprite* first = Sprite::createWithTexture(qztest::solidTexture(32, red));
+  first->setPosition(64, 64);
+  scene->addChild(first);
+  Sprite* second = Sprite::createWithTexture(qztest::solidTexture(32, yellow));
+  second->setPosition(192, 64);
+  scene->addChild(second);
+  Director::getInstance()->runWithScene(scene);
+
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(*frame, {{64, 64, red}, {192, 64, yellow}, {128, 64, Color4B(colours[0], 255)}}, 6);
+}
+
 TEST(CCCustomCommandTest, CommandsRunInVisitOrderWithinAGlobalZOrder) {
   qztest::openWindow(64, 64, 64, 64);
   std::vector<int> order;

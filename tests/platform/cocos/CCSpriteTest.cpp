@@ -97,3 +97,45 @@ TEST(CCSpriteTest, AMissingPictureMakesNoSprite) {
   qztest::openWindow(400, 300, 400, 300);
   EXPECT_EQ(Sprite::create(dir.file("missing.png")), nullptr);
 }
+
+// Sprites of one texture in a row are drawn as one batch; a sprite of another texture between
+// them splits it, and each sprite still covers the ones added before it.
+TEST(CCSpriteTest, BatchingKeepsWhatCoversWhat) {
+  struct Case {
+    const char* name;
+    // Texture of each sprite from left to right ('W' white, 'G' green), each 80 wide and
+    // overlapping the one before by 40.
+    std::string textures;
+    std::vector<Color3B> tints;
+    size_t batches;
+    // Expected colour in the middle of each overlap and of the last sprite's own part.
+    std::vector<Color4B> visible;
+  };
+  const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+  const Case cases[] = {
+      {"one texture split by another", "WGW", {Color3B::RED, Color3B::WHITE, Color3B::BLUE}, 3, {green, blue, blue}},
+      {"one texture in a row", "WWG", {Color3B::RED, Color3B::BLUE, Color3B::WHITE}, 2, {blue, green, green}},
+  };
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* white = qztest::solidTexture(80, Color4B(255, 255, 255, 255));
+    Texture2D* greenTexture = qztest::solidTexture(80, green);
+    Scene* scene = Scene::create();
+    for (size_t n = 0; n < c.textures.size(); ++n) {
+      Sprite* sprite = Sprite::createWithTexture(c.textures[n] == 'W' ? white : greenTexture);
+      sprite->setAnchorPoint(Vec2::ZERO);
+      sprite->setPosition(20.0f + 40.0f * n, 100.0f);
+      sprite->setColor(c.tints[n]);
+      scene->addChild(sprite);
+    }
+    Director::getInstance()->replaceScene(scene);
+
+    auto frame = qztest::captureFrame(view);
+    ASSERT_TRUE(frame.has_value());
+    std::vector<qztest::PixelProbe> probes = {atDesign(40, 140, Color4B(c.tints[0], 255))};
+    for (size_t n = 0; n < c.visible.size(); ++n) probes.push_back(atDesign(80 + 40 * n, 140, c.visible[n]));
+    qztest::expectPixels(*frame, probes);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadBatchCount(), c.batches);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace qztest {
 
@@ -30,6 +31,17 @@ cocos2d::GLViewImpl* openWindow(int width, int height, float designWidth, float 
            gtk_widget_get_allocated_height(view->getGLArea()) == height;
   });
   return view;
+}
+
+cocos2d::Texture2D* solidTexture(int side, const cocos2d::Color4B& colour) {
+  using namespace cocos2d;
+  std::vector<unsigned char> rgba;
+  for (int i = 0; i < side * side; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+  auto* texture = new Texture2D();
+  texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888, side, side,
+                        Size(static_cast<float>(side), static_cast<float>(side)));
+  texture->autorelease();
+  return texture;
 }
 
 bool runMainLoopUntil(const std::function<bool()>& done, int timeoutMs) {

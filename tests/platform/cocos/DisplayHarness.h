@@ -20,6 +20,9 @@ bool runMainLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the director until a frame is drawn and returns it; none after `timeoutMs`.
 std::optional<cocos2d::FramePixels> captureFrame(cocos2d::GLViewImpl* view, int timeoutMs = 5000);
 
+// A side x side texture of one colour (autoreleased), made from pixels.
+cocos2d::Texture2D* solidTexture(int side, const cocos2d::Color4B& colour);
+
 // Each channel of `actual` within `tolerance` of `expected`'s (alpha not compared).
 bool colourNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected, int tolerance = 2);
 
