@@ -1,9 +1,7 @@
 #include "client_common/cm_commthread.h"
 
-#include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "client_common/cm_commutil.h"
 #include "client_common/cm_config.h"
@@ -29,8 +27,6 @@ constexpr int kFirstBlockTimeoutMillis = 1000;
 constexpr int kDataBlockTimeoutMillis = 5000;
 constexpr int kResetWaitMillis = 1000;
 constexpr int kDeleteWaitMillis = 10000;
-constexpr int kExitPollMillis = 1;
-constexpr int kExitPollLimit = 2000;
 constexpr int kDefaultReceiveInterval = 3;
 constexpr uint8_t kWaitingCastType = 9;
 constexpr int kNoWaitLimit = -1;
@@ -280,18 +276,12 @@ unsigned connectionThread(void* argument) {
   do {
     runReceiveLoop(connection);
   } while (connection->type == CM_QZTP_CONNECTION_NORMAL && takeReset(connection));
-  qzpi_set_event(connection->finishedEvent);
-  connection->exited.store(true);
+  cm_threadutil_finish(connection->finishedEvent, &connection->exited);
   return 0;
 }
 
-// The finished event comes just before the thread's last touch of the record; wait for that too.
 bool waitFinished(CM_EngCommunicatorThread* connection, int timeoutMillis) {
-  if (qzpi_wait_event(connection->finishedEvent, timeoutMillis) != 0) return false;
-  for (int i = 0; i < kExitPollLimit && !connection->exited.load(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kExitPollMillis));
-  }
-  return connection->exited.load();
+  return cm_threadutil_awaitFinish(connection->finishedEvent, &connection->exited, timeoutMillis);
 }
 
 void deleteEvents(CM_EngCommunicatorThread* connection) {
@@ -335,7 +325,10 @@ void releaseConnectors(CM_EngCommunicatorThread* connection) {
   cm_commutil_releaseSocket(next);
 }
 
+// A connection whose connector is not installed yet cannot reach its engine: a connect error,
+// like a block that does not go out whole.
 int sendBlock(CM_TCPConnectInfo* connector, const std::vector<uint8_t>& block, int timeoutMillis) {
+  if (!connector) return CM_RESULT_CONNECT_ERROR;
   const int length = static_cast<int>(block.size());
   const int sent = cm_tcpcon_send(connector, reinterpret_cast<const char*>(block.data()), length, timeoutMillis);
   if (sent < 0) return sent;

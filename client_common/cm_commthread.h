@@ -82,6 +82,6 @@ int cm_commthread_reset(CM_EngCommunicatorThread* connection);
 // Stops the thread if needed and frees everything: 0. A thread that does not finish within
 // 10 s keeps its record (logged, never freed under it): -1.
 int cm_commthread_delete(CM_EngCommunicatorThread* connection);
-// 0; -1 stopped; -4 on a download connection; -1003 when a block did not go out whole; the
-// converter's and transport's errors.
+// 0; -1 stopped; -4 on a download connection; -1003 when a block did not go out whole or the
+// connection has no connector yet; the converter's and transport's errors.
 int cm_commthread_send(CM_EngCommunicatorThread* connection, const CM_QZTPBuildRequest* request);

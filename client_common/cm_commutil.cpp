@@ -207,7 +207,8 @@ int cm_commutil_prepareNextSocket(CM_EngCommunicatorThread* connection) {
   qzpi_leave_criticalsection(connection->lock);
   if (!due) return CM_RESULT_OK;
   int error = CM_RESULT_OK;
-  CM_TCPConnectInfo* next = cm_commutil_openSocket(connection, true, &error);
+  // The connection's stop flag gives up a connect to an engine that does not accept.
+  CM_TCPConnectInfo* next = cm_commutil_openSocket(connection, true, &error, &connection->stopFlag);
   if (!next) return CM_RESULT_CONNECT_ERROR;
   qzpi_enter_criticalsection(connection->lock);
   const bool install = !connection->nextConnector && !connection->stopped.load();

@@ -67,7 +67,8 @@ CM_TCPConnectInfo* cm_commutil_openSocket(CM_EngCommunicatorThread* connection, 
 // Disconnects and frees a connector; null is ignored.
 void cm_commutil_releaseSocket(CM_TCPConnectInfo* connector);
 // Rotation step 1 (download and upload): when no next socket exists and the request span has
-// passed since the current socket started, opens the next one: 0 (also when not due), -1003.
+// passed since the current socket started, opens the next one: 0 (also when not due), -1003
+// (also when the connection's stop flag gave up the connect).
 int cm_commutil_prepareNextSocket(CM_EngCommunicatorThread* connection);
 // Rotation step 2 (upload): when the next socket's engine has answered "QZTP" and the session
 // continue time has passed, ends the current socket with a terminate and switches: 0; -1 not

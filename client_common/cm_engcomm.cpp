@@ -346,6 +346,7 @@ CM_EngineCommunicatorInfo* cm_engcomm_createInfo(const char* castId) {
 
 int cm_engcomm_connect(const char* castId) {
   if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
+  if (cm_eventctrl_isStale()) return CM_RESULT_FAILURE;
   cm_env_setActiveEngine(castId);
   CM_EngineCommunicatorInfo* info = cm_engcomm_createInfo(castId);
   if (info == nullptr) return CM_RESULT_FAILURE;
@@ -370,14 +371,11 @@ int cm_engcomm_delete(const char* castId) {
     cm_env_getActiveEngineInfo(nullptr, active, nullptr);
     castId = active;
   }
+  // Taking the record makes this call the only one that deletes its communicator; a caller that
+  // finds none has nothing to do (already deleted, or another caller is deleting it).
   CM_EngineCommunicatorInfo* info = nullptr;
-  if (cm_env_getEngineCommunicatorInfo(castId, &info) == CM_RESULT_OK && info != nullptr) {
-    if (stopEverything(info)) {
-      cm_env_setEngineCommunicatorInfo(castId, nullptr);
-      freeInfo(info);
-    }
-  }
-  cm_env_deleteEngineInfo(castId);
+  if (cm_env_takeEngineInfo(castId, &info) != CM_RESULT_OK) return CM_RESULT_OK;
+  if (info != nullptr && stopEverything(info)) freeInfo(info);
   return CM_RESULT_OK;
 }
 
@@ -388,7 +386,7 @@ void cm_engcomm_onTimeSync(const char* castId, int code, uint32_t completedSeque
     if (cm_env_getEngineCommunicatorInfo(castId, &info) == CM_RESULT_OK && info != nullptr) {
       reportFailure(info, CM_QZTP_CONNECTION_NORMAL, code);
     } else {
-      reportStatus(castId, CM_QZTP_CONNECTION_NORMAL, code);
+      CM_DEBUG_LOG(CM_LOG_INFO, "The engine is being deleted. CastID(%s)", castId);
     }
     return;
   }
@@ -399,9 +397,9 @@ int cm_engcomm_requestInitParam(const char* castId) {
   CM_EngineCommunicatorInfo* info = nullptr;
   const int found = cm_env_getEngineCommunicatorInfo(castId, &info);
   if (found != CM_RESULT_OK || info == nullptr) {
+    // The record goes first when an engine is deleted: its agent's last answer may still come.
     const int error = found != CM_RESULT_OK ? found : CM_RESULT_NOTHING;
-    CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to get the eingine communicator info.(%d)", error);
-    reportStatus(castId, CM_QZTP_CONNECTION_NORMAL, error);
+    CM_DEBUG_LOG(CM_LOG_INFO, "Failed to get the eingine communicator info.(%d)", error);
     return error;
   }
   if (isDeleting(info)) return CM_RESULT_OK;
@@ -435,7 +433,7 @@ int cm_engcomm_requestInitParam(const char* castId) {
 }
 
 void cm_engcomm_receive(const CM_QZTPRecvDataInfo* info) {
-  if (info == nullptr || info->engineInfo == nullptr) return;
+  if (info == nullptr || info->engineInfo == nullptr || cm_eventctrl_isStale()) return;
   if (info->parsed == nullptr) {
     if (info->dataType == CM_QZTP_INIT_PARAM) reportMissingInitParam(info->engineInfo, "malformed answer");
     return;
@@ -450,7 +448,7 @@ void cm_engcomm_receive(const CM_QZTPRecvDataInfo* info) {
 }
 
 void cm_engcomm_connectStatus(const CM_QZTPConnectStatusInfo* info) {
-  if (info == nullptr || info->engineInfo == nullptr) return;
+  if (info == nullptr || info->engineInfo == nullptr || cm_eventctrl_isStale()) return;
   CM_EngineCommunicatorInfo* engine = info->engineInfo;
   if (info->kind == CM_QZTP_STATUS_ERROR) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "connect status err(%d).", info->code);

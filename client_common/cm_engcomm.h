@@ -3,8 +3,9 @@
 // then the download connection, dispatches every received payload and sends the client's payloads.
 // Threads: connect, the sends and delete run on the event thread (or the disconnecting thread);
 // the receive and status callbacks on the connection threads; the time-sync result on the agent's
-// thread. A connection is stored in, or taken out of, the record only under the record's lock; the
-// thread that takes one out owns it and alone stops and deletes it, never while holding the lock.
+// thread. Callbacks on the threads of a session that has ended are dropped. A connection is stored in, or taken out of,
+// the record only under the record's lock; the thread that takes one out owns it and alone stops and deletes it, never
+// while holding the lock.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,9 @@ struct CM_EngineCommunicatorInfo {
 int cm_engcomm_connect(const char* castId);
 // The record for castId, filled from the runtime store, with its lock; null on failure.
 CM_EngineCommunicatorInfo* cm_engcomm_createInfo(const char* castId);
-// Stops the agent and the connections, frees the record (when there is one) and removes the
-// engine record. Null: the active engine.
+// Removes the engine record, stops the agent and the connections and frees the communicator
+// record. Null: the active engine. Callers may overlap: the one that removes the engine record
+// alone deletes the communicator; the others return at once.
 int cm_engcomm_delete(const char* castId);
 // Asks the engine of castId for its initial parameters on the record's normal connection;
 // failures are reported through g_pConnectStatusFunc with connection type 0.

@@ -102,6 +102,25 @@ VideoUploadSlot* findUploadSlot(EngineRecord& record, uint8_t captureDeviceId) {
   return nullptr;
 }
 
+EngineRecord* newRecord() {
+  auto* record = static_cast<EngineRecord*>(qzpi_malloc(sizeof(EngineRecord)));
+  if (record == nullptr) return nullptr;
+  qzpi_memset(record, sizeof(EngineRecord));
+  if (qzpi_create_criticalsection(&record->lock) != 0) {
+    qzpi_free(record);
+    return nullptr;
+  }
+  return record;
+}
+
+// Takes the record out of its slot (the store lock held); the active id goes with it.
+EngineRecord* removeSlot(int slot) {
+  EngineRecord* record = g_store->engines[slot];
+  g_store->engines[slot] = nullptr;
+  if (std::strcmp(g_store->activeCastId, record->identity.castId) == 0) g_store->activeCastId[0] = '\0';
+  return record;
+}
+
 void destroyRecord(EngineRecord* record) {
   qzpi_delete_criticalsection(record->lock);
   qzpi_free(record);
@@ -172,26 +191,25 @@ int cm_env_addEngineInfo(uint8_t castType, const char* castId, const char* conne
   if (castId == nullptr || connectId == nullptr || engineAddress == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   if (g_store == nullptr) return CM_RESULT_FAILURE;
   CM_SectionGuard storeGuard(g_store->lock);
-  int slot = 0;
-  while (slot < CM_ENV_ENGINE_SLOT_COUNT && g_store->engines[slot] != nullptr) ++slot;
-  if (slot == CM_ENV_ENGINE_SLOT_COUNT) {
-    CM_DEBUG_LOG(CM_LOG_ERROR, "There is no space to store engine info.");
-    return CM_RESULT_FAILURE;
+  EngineRecord* record = findRecord(castId);
+  if (record == nullptr) {
+    int slot = 0;
+    while (slot < CM_ENV_ENGINE_SLOT_COUNT && g_store->engines[slot] != nullptr) ++slot;
+    if (slot == CM_ENV_ENGINE_SLOT_COUNT) {
+      CM_DEBUG_LOG(CM_LOG_ERROR, "There is no space to store engine info.");
+      return CM_RESULT_FAILURE;
+    }
+    record = newRecord();
+    if (record == nullptr) return CM_RESULT_FAILURE;
+    g_store->engines[slot] = record;
   }
-  auto* record = static_cast<EngineRecord*>(qzpi_malloc(sizeof(EngineRecord)));
-  if (record == nullptr) return CM_RESULT_FAILURE;
-  qzpi_memset(record, sizeof(EngineRecord));
-  if (qzpi_create_criticalsection(&record->lock) != 0) {
-    qzpi_free(record);
-    return CM_RESULT_FAILURE;
-  }
+  CM_SectionGuard recordGuard(record->lock);
   record->identity.castType = castType;
   cm_util_copyText(record->identity.castId, sizeof(record->identity.castId), castId);
   cm_util_copyText(record->identity.connectId, sizeof(record->identity.connectId), connectId);
   cm_util_copyText(record->identity.engineAddress, sizeof(record->identity.engineAddress), engineAddress);
   cm_util_copyText(record->identity.qztpVersion, sizeof(record->identity.qztpVersion), qztpVersion);
   cm_util_copyText(record->identity.extCmdVersion, sizeof(record->identity.extCmdVersion), extCmdVersion);
-  g_store->engines[slot] = record;
   return CM_RESULT_OK;
 }
 
@@ -207,11 +225,37 @@ int cm_env_deleteEngineInfo(const char* castId) {
   CM_SectionGuard storeGuard(g_store->lock);
   int slot = findSlot(castId);
   if (slot < 0) return CM_RESULT_NOTHING;
-  EngineRecord* record = g_store->engines[slot];
-  g_store->engines[slot] = nullptr;
-  if (std::strcmp(g_store->activeCastId, record->identity.castId) == 0) g_store->activeCastId[0] = '\0';
+  destroyRecord(removeSlot(slot));
+  return CM_RESULT_OK;
+}
+
+int cm_env_takeEngineInfo(const char* castId, CM_EngineCommunicatorInfo** communicator) {
+  if (castId == nullptr || communicator == nullptr) return CM_RESULT_INVALID_ARGUMENT;
+  *communicator = nullptr;
+  if (g_store == nullptr) return CM_RESULT_NOTHING;
+  EngineRecord* record = nullptr;
+  {
+    CM_SectionGuard storeGuard(g_store->lock);
+    int slot = findSlot(castId);
+    if (slot < 0) return CM_RESULT_NOTHING;
+    record = removeSlot(slot);
+  }
+  *communicator = record->communicator;
   destroyRecord(record);
   return CM_RESULT_OK;
+}
+
+int cm_env_getAnyEngineCastId(char* castId) {
+  if (castId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
+  if (g_store == nullptr) return CM_RESULT_NOTHING;
+  CM_SectionGuard storeGuard(g_store->lock);
+  for (EngineRecord* record : g_store->engines) {
+    if (record != nullptr) {
+      cm_util_copyText(castId, CM_ENV_ID_SIZE, record->identity.castId);
+      return CM_RESULT_OK;
+    }
+  }
+  return CM_RESULT_NOTHING;
 }
 
 int cm_env_setActiveEngine(const char* castId) {

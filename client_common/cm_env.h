@@ -77,12 +77,18 @@ int cm_env_setConnectionInfo(const CM_EnvConnectionInfo* info, const CM_EnvEngin
 int cm_env_getConnectionInfo(CM_EnvConnectionInfo* info);
 int cm_env_getTimeSyncInfo(uint16_t* count, uint16_t* spanSec);
 
-// The two versions may be null (they stay empty).
+// The two versions may be null (they stay empty). A record of that CastID already there is
+// refreshed rather than doubled.
 int cm_env_addEngineInfo(uint8_t castType, const char* castId, const char* connectId, const char* engineAddress,
                          const char* qztpVersion, const char* extCmdVersion);
 // Slot index of the record with exactly that CastID, or -1.
 int cm_env_findEngineInfo(const char* castId);
 int cm_env_deleteEngineInfo(const char* castId);
+// Removes the record of that CastID and hands out its communicator (which may be null): 0, -3
+// none. Exactly one caller gets a record, and with it the deletion of its communicator.
+int cm_env_takeEngineInfo(const char* castId, CM_EngineCommunicatorInfo** communicator);
+// The CastID (CM_ENV_ID_SIZE bytes) of some stored record: 0, -3 none.
+int cm_env_getAnyEngineCastId(char* castId);
 int cm_env_setActiveEngine(const char* castId);
 
 // Outputs are optional; ids take CM_ENV_ID_SIZE bytes, the address CM_ENV_ADDRESS_SIZE bytes.

@@ -23,10 +23,20 @@ void cm_equeue_delete(CM_EventQueue* queue) {
   *queue = CM_EventQueue{};
 }
 
-void cm_equeue_open(CM_EventQueue* queue, void* wakeEvent) {
+namespace {
+
+// Called with the lock held.
+bool accepts(const CM_EventQueue* queue, uint32_t callerSession) {
+  return queue->open && (callerSession == 0 || callerSession == queue->session);
+}
+
+}  // namespace
+
+void cm_equeue_open(CM_EventQueue* queue, void* wakeEvent, uint32_t session) {
   CM_SectionGuard guard(queue->lock);
   cm_rbuffer_clear(&queue->ring);
   queue->open = true;
+  queue->session = session;
   queue->wakeEvent = wakeEvent;
 }
 
@@ -34,19 +44,21 @@ void cm_equeue_close(CM_EventQueue* queue) {
   CM_SectionGuard guard(queue->lock);
   cm_rbuffer_clear(&queue->ring);
   queue->open = false;
+  queue->session = 0;
   queue->wakeEvent = nullptr;
 }
 
-void cm_equeue_clear(CM_EventQueue* queue) {
+void cm_equeue_clear(CM_EventQueue* queue, uint32_t callerSession) {
   CM_SectionGuard guard(queue->lock);
-  cm_rbuffer_clear(&queue->ring);
+  if (accepts(queue, callerSession)) cm_rbuffer_clear(&queue->ring);
 }
 
-int cm_equeue_enqueueEvent(CM_EventQueue* queue, uint32_t type, uint32_t value, const void* data, uint32_t dataLength) {
+int cm_equeue_enqueueEvent(CM_EventQueue* queue, uint32_t callerSession, uint32_t type, uint32_t value,
+                           const void* data, uint32_t dataLength) {
   if (queue == nullptr || (dataLength > 0 && data == nullptr)) return CM_RESULT_INVALID_ARGUMENT;
   CM_EventQueueData head{type, 0, value, dataLength};
   CM_SectionGuard guard(queue->lock);
-  if (!queue->open) return CM_RESULT_OK;
+  if (!accepts(queue, callerSession)) return CM_RESULT_OK;
   int result = cm_rbuffer_addData(&queue->ring, &head, sizeof(head), data, dataLength);
   if (result == CM_RESULT_OK && queue->wakeEvent != nullptr) qzpi_set_event(queue->wakeEvent);
   return result;

@@ -1,11 +1,13 @@
 #include "client_common/cm_eventctrl.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
 #include "client_common/cm_env.h"
 #include "client_common/cm_equeue.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_threadutil.h"
 #include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
 
@@ -33,6 +35,8 @@ struct EventControl {
 
 // Created by cm_eventctrl_initialize before any engine thread exists; lives for the process.
 EventControl* g_control = nullptr;
+// The session the queue is open for, 0 between sessions; written under the queue lock.
+std::atomic<uint32_t> g_openSession{0};
 
 // The notification (status, result) for an error kind and its failure code.
 struct Notification {
@@ -75,9 +79,11 @@ int errorStateFor(int kind) {
   }
 }
 
-// Sets the error state when it is clear; true when this call set it.
+// Sets the error state when it is clear; true when this call set it. Checked under the lock, so
+// that a thread going stale meanwhile sets it before the disconnect clears it.
 bool enterErrorState(int state) {
   CM_SectionGuard guard(g_control->errorLock);
+  if (cm_eventctrl_isStale()) return false;
   bool first = (g_control->errorState == kErrorClear);
   if (first) g_control->errorState = state;
   return first;
@@ -182,7 +188,7 @@ int cm_eventctrl_enqueue(uint32_t type, uint32_t value, const void* data, uint32
     return CM_RESULT_INVALID_ARGUMENT;
   }
   if (g_control == nullptr) return CM_RESULT_FAILURE;
-  return cm_equeue_enqueueEvent(&g_control->queue, type, value, data, dataLength);
+  return cm_equeue_enqueueEvent(&g_control->queue, cm_threadutil_threadSession(), type, value, data, dataLength);
 }
 
 int cm_eventctrl_notifyStatus(int status, int result, const void* extra, uint32_t extraLength) {
@@ -201,12 +207,23 @@ int cm_eventctrl_notifyStatus(int status, int result, const void* extra, uint32_
   return queued;
 }
 
-void cm_eventctrl_openQueue(void* wakeEvent) {
-  if (g_control != nullptr) cm_equeue_open(&g_control->queue, wakeEvent);
+void cm_eventctrl_openQueue(void* wakeEvent, uint32_t session) {
+  if (g_control == nullptr) return;
+  CM_SectionGuard guard(g_control->queue.lock);
+  g_openSession.store(session);
+  cm_equeue_open(&g_control->queue, wakeEvent, session);
 }
 
 void cm_eventctrl_closeQueue(void) {
-  if (g_control != nullptr) cm_equeue_close(&g_control->queue);
+  if (g_control == nullptr) return;
+  CM_SectionGuard guard(g_control->queue.lock);
+  g_openSession.store(0);
+  cm_equeue_close(&g_control->queue);
+}
+
+bool cm_eventctrl_isStale(void) {
+  const uint32_t session = cm_threadutil_threadSession();
+  return session != 0 && session != g_openSession.load();
 }
 
 int cm_eventctrl_takeEvent(uint8_t** buffer, uint32_t* bufferCapacity, uint32_t* length) {
@@ -296,8 +313,8 @@ void cm_eventctrl_clearErrorState(void) {
 
 int cm_eventctrl_switchCast(const char* newCastId) {
   if (newCastId == nullptr) return CM_RESULT_INVALID_ARGUMENT;
-  if (g_control == nullptr) return CM_RESULT_FAILURE;
-  cm_equeue_clear(&g_control->queue);
+  if (g_control == nullptr || cm_eventctrl_isStale()) return CM_RESULT_FAILURE;
+  cm_equeue_clear(&g_control->queue, cm_threadutil_threadSession());
   cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_STATUS_SWITCHING, 0, nullptr, 0);
   uint8_t captureDeviceId = 0;
   if (cm_env_getActiveVideoUploadInfo(&captureDeviceId) == CM_RESULT_OK) {

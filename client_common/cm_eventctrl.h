@@ -1,7 +1,8 @@
-// Event control: the event queue, the error state and the table of event handlers. Every step
-// that changes a session runs as an event on the event thread, in queue order. Any thread
-// queues and reports errors; only the event thread executes. No engine lock is held while a
-// handler or an application callback runs.
+// Event control: the event queue, the error state, the session now open and the table of event
+// handlers. Every step that changes a session runs as an event on the event thread, in queue
+// order. Any thread queues and reports errors; only the event thread executes. A thread that
+// worked for a session that has ended is stale: its events and errors are dropped. No engine
+// lock is held while a handler or an application callback runs.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,7 @@ struct CM_EventHandlers {
   int (*startVideoUpload)(const uint8_t* request, uint32_t length);            // event 13
   int (*stopVideoUpload)(uint32_t captureDeviceId);                   // event 14 and disconnect (0: the active one)
   int (*sendDisplayExtension)(const uint8_t* data, uint32_t length);  // event 15
-  int (*disconnectEngine)(void);                                      // disconnect: the engine and its record
+  int (*disconnectEngine)(void);                                      // disconnect: every engine and its record
   void (*setNetworkStat)(int stat);
 };
 
@@ -88,17 +89,20 @@ int cm_eventctrl_enqueue(uint32_t type, uint32_t value, const void* data, uint32
 // Queues event 5 for castNotify(status, result, extra).
 int cm_eventctrl_notifyStatus(int status, int result, const void* extra, uint32_t extraLength);
 
-// Session bounds of the queue: open (emptied, accepting, waking the event thread) and close
-// (emptied, dropping). Called by connect and disconnect.
-void cm_eventctrl_openQueue(void* wakeEvent);
+// Session bounds of the queue: open for `session` (emptied, accepting, waking the event thread)
+// and close (emptied, dropping; the session has ended). Called by connect and disconnect.
+void cm_eventctrl_openQueue(void* wakeEvent, uint32_t session);
 void cm_eventctrl_closeQueue(void);
+// True on a thread that works for a session that has ended: what it does must not reach the
+// session now open, nor the next one.
+bool cm_eventctrl_isStale(void);
 // The oldest event copied into *buffer (grown as needed): 0, -3 none.
 int cm_eventctrl_takeEvent(uint8_t** buffer, uint32_t* bufferCapacity, uint32_t* length);
 // Runs one taken event record (event thread only).
 void cm_eventctrl_execute(const uint8_t* record, uint32_t length);
 
 // The first error or end of a session is reported; every later one is ignored until
-// cm_eventctrl_clearErrorState (disconnect).
+// cm_eventctrl_clearErrorState (disconnect). Those of stale threads are ignored.
 void cm_eventctrl_onError(int kind, int code);
 void cm_eventctrl_onCastFinished(void);
 bool cm_eventctrl_isErrorState(void);

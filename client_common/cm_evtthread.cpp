@@ -4,14 +4,13 @@
 
 #include "client_common/cm_eventctrl.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_threadutil.h"
 #include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
 
 namespace {
 
-constexpr uint8_t kStop = 255;
-constexpr int kExitPollMillis = 1;
-constexpr int kExitPollLimit = 1000;
+constexpr int32_t kStop = 255;
 
 // Records of threads that did not stop in time: kept (and reachable) for as long as they run.
 std::atomic<CM_EventControlThreadInfo*> g_abandoned{nullptr};
@@ -30,8 +29,7 @@ unsigned mainProc(void* argument) {
   }
   qzpi_free(info->record);
   info->record = nullptr;
-  qzpi_set_event(info->finishedEvent);
-  info->exited.store(true);
+  cm_threadutil_finish(info->finishedEvent, &info->exited);
   return 0;
 }
 
@@ -49,17 +47,9 @@ void abandon(CM_EventControlThreadInfo* info) {
   }
 }
 
-// The finished event is set just before the thread's last touch of the record; wait for that.
-// Past its loop the thread no longer uses the wake event, which then serves as the poll's clock.
-bool waitForExit(CM_EventControlThreadInfo* info) {
-  qzpi_reset_event(info->wakeEvent);
-  for (int i = 0; i < kExitPollLimit && !info->exited.load(); ++i) qzpi_wait_event(info->wakeEvent, kExitPollMillis);
-  return info->exited.load();
-}
-
 }  // namespace
 
-CM_EventControlThreadInfo* cm_evtthread_create(void) {
+CM_EventControlThreadInfo* cm_evtthread_create(uint32_t session) {
   void* block = qzpi_malloc(sizeof(CM_EventControlThreadInfo));
   if (block == nullptr) return nullptr;
   qzpi_memset(block, sizeof(CM_EventControlThreadInfo));
@@ -67,7 +57,7 @@ CM_EventControlThreadInfo* cm_evtthread_create(void) {
   info->stopFlag.store(0);
   info->exited.store(false);
   if (qzpi_create_event(&info->finishedEvent, 1) != 0 || qzpi_create_event(&info->wakeEvent, 1) != 0 ||
-      qzpi_create_thread(&info->thread, mainProc, info) != 0) {
+      (info->thread = cm_threadutil_startThread(mainProc, info, session, &info->stopFlag)) == nullptr) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to create Event Thread.");
     destroy(info);
     return nullptr;
@@ -79,9 +69,8 @@ int cm_evtthread_stop(CM_EventControlThreadInfo* info, int timeoutMillis) {
   if (info == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   info->stopFlag.store(kStop);
   qzpi_set_event(info->wakeEvent);
-  int waited = qzpi_wait_event(info->finishedEvent, timeoutMillis);
-  if (waited != 0 || !waitForExit(info)) {
-    CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to wait signal at Event Control Thread(%d).", waited);
+  if (!cm_threadutil_awaitFinish(info->finishedEvent, &info->exited, timeoutMillis)) {
+    CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to wait signal at Event Control Thread(%d).", CM_RESULT_WAIT_TIMEOUT);
     abandon(info);
     return CM_RESULT_WAIT_TIMEOUT;
   }

@@ -58,10 +58,12 @@ int blockedFor(int stat, int substat) {
   return castType == kWaitingCastType ? 1 : 0;
 }
 
-// Moves stat from normal to `next`; true when this call did. Blocks sends either way.
+// Moves stat from normal to `next`; true when this call did. Blocks sends either way. A stale
+// thread's failure belongs to a session that has ended: it changes nothing.
 bool passGate(int next) {
   if (g_netMgr == nullptr) return false;
   CM_SectionGuard guard(g_netMgr->lock);
+  if (cm_eventctrl_isStale()) return false;
   bool passed = (g_netMgr->stat == CM_NETMGR_STAT_NORMAL);
   if (passed) g_netMgr->stat = next;
   g_netMgr->blocked = 1;
@@ -89,7 +91,7 @@ int callPeer(Function peer, const char* step, Arguments... arguments) {
 }
 
 void onServerResult(const CM_ServerResult* answer) {
-  if (answer == nullptr) return;
+  if (answer == nullptr || cm_eventctrl_isStale()) return;
   if (answer->result == CM_RESULT_OK) {
     // Before event 3 is queued: the engine may come up before this thread runs on.
     cm_netmgr_changeStatus(0, CM_NETMGR_SUBSTAT_SERVER_ACCEPTED);
@@ -97,7 +99,13 @@ void onServerResult(const CM_ServerResult* answer) {
     cm_eventctrl_enqueue(CM_EVT_DELETE_SERVER_SESSION, 0, nullptr, 0);
     char castId[CM_ENV_ID_SIZE];
     cm_util_copyText(castId, sizeof(castId), answer->castId);
-    cm_eventctrl_enqueue(CM_EVT_CONNECT_ENGINE, 0, castId, static_cast<uint32_t>(std::strlen(castId) + 1));
+    const int queued =
+        cm_eventctrl_enqueue(CM_EVT_CONNECT_ENGINE, 0, castId, static_cast<uint32_t>(std::strlen(castId) + 1));
+    if (queued != CM_RESULT_OK) {
+      // Without event 3 the session would wait for ever.
+      CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to add an event for connecting the engine.(%d)", queued);
+      reportFailure(kFromServer, queued);
+    }
     return;
   }
   cm_eventctrl_enqueue(CM_EVT_DELETE_SERVER_SESSION, 0, nullptr, 0);
@@ -148,8 +156,17 @@ void onEngineCommand(const char*, int, int command, int) {
   if (passGate(CM_NETMGR_STAT_CAST_END_ACCEPTED)) cm_eventctrl_onCastFinished();
 }
 
-// The engine and its record, then the active engine's: the disconnect's own step.
-int disconnectActiveEngine(void) { return cm_netmgr_disconnectEngine(nullptr); }
+// The disconnect's own step: the active engine (told when the session is in order), then every
+// other engine record of the session, such as the one a cast switch added before its connect.
+int disconnectEveryEngine(void) {
+  cm_netmgr_disconnectEngine(nullptr);
+  char castId[CM_ENV_ID_SIZE];
+  for (int i = 0; i < CM_ENV_ENGINE_SLOT_COUNT && cm_env_getAnyEngineCastId(castId) == CM_RESULT_OK; ++i) {
+    callPeer(g_peers.deleteEngine, "deleting the engine communicator", castId);
+    cm_env_deleteEngineInfo(castId);
+  }
+  return CM_RESULT_OK;
+}
 
 // Sends through `send` unless sends are blocked; a failure is reported once per session.
 template <typename Send>
@@ -176,7 +193,7 @@ void cm_netmgr_fillHandlers(CM_EventHandlers* handlers) {
   handlers->sendInputInfo = sendInputInfoToQZEngine;
   handlers->sendExtCmd = sendExtCmdToQZEngine;
   handlers->sendDisplayExtension = sendDisplayExtension;
-  handlers->disconnectEngine = disconnectActiveEngine;
+  handlers->disconnectEngine = disconnectEveryEngine;
   handlers->setNetworkStat = cm_netmgr_setNetworkStat;
 }
 
@@ -202,6 +219,7 @@ int cm_netmgr_initialize(void) {
 void cm_netmgr_changeStatus(int stat, int substat) {
   if (g_netMgr == nullptr) return;
   CM_SectionGuard guard(g_netMgr->lock);
+  if (cm_eventctrl_isStale()) return;
   if (stat != 0) g_netMgr->stat = stat;
   if (substat != 0) g_netMgr->substat = substat;
   g_netMgr->blocked = blockedFor(g_netMgr->stat, g_netMgr->substat);

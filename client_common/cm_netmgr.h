@@ -3,6 +3,7 @@
 // of the engine connections turned into events and error reports, and the guard on every send.
 // Any thread: one lock guards the state and is held only while it is read or changed (taken
 // before the runtime store's lock); no lock is held while a peer module or the event control runs.
+// A stale thread (one of a session that has ended) changes nothing here.
 #pragma once
 
 #include <cstdint>

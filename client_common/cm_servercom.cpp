@@ -1,14 +1,13 @@
 #include "client_common/cm_servercom.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "client_common/cm_config.h"
 #include "client_common/cm_env.h"
+#include "client_common/cm_eventctrl.h"
 #include "client_common/cm_result.h"
 #include "client_common/cm_sessionans.h"
 #include "client_common/cm_sessionreq.h"
@@ -29,10 +28,12 @@ constexpr int kFinishWaitMillis = 1000;
 constexpr int kSendTimeoutMillis = 1000;
 constexpr int kSentWaitSliceMillis = 30;
 constexpr int kStopPollMillis = 1;
+constexpr int kNoWaitLimit = -1;
 // Short receive slices keep the thread's reaction to the stop event prompt.
 constexpr int kReceiveSliceMillis = 100;
 
 struct CM_QZServerCommunicationThread {
+  uint32_t session;  // the session whose event thread made it
   char host[kHostCapacity];
   bool reverseProxy;
   CM_ServerResultFunc onResult;
@@ -46,7 +47,39 @@ struct CM_QZServerCommunicationThread {
   std::atomic<bool> exited;
 };
 
+// The session's communicator; the lock guards the pointer only, so that a thread of an ended
+// session can neither install its communicator nor take the next session's.
+std::mutex g_communicatorLock;
 CM_QZServerCommunicationThread* g_communicator = nullptr;
+
+// A communicator belongs to the session whose thread made it; the disconnecting thread, which
+// works for no session, may end any.
+bool callerOwns(const CM_QZServerCommunicationThread* record) {
+  const uint32_t session = cm_threadutil_threadSession();
+  return session == 0 || session == record->session;
+}
+
+// The communicator, taken out when the caller owns it; otherwise null.
+CM_QZServerCommunicationThread* takeCommunicator() {
+  std::lock_guard<std::mutex> guard(g_communicatorLock);
+  CM_QZServerCommunicationThread* record = g_communicator;
+  if (record == nullptr || !callerOwns(record)) return nullptr;
+  g_communicator = nullptr;
+  return record;
+}
+
+// Makes `record` the communicator unless the caller's session has ended: false then.
+bool install(CM_QZServerCommunicationThread* record) {
+  std::lock_guard<std::mutex> guard(g_communicatorLock);
+  if (cm_eventctrl_isStale()) return false;
+  g_communicator = record;
+  return true;
+}
+
+CM_QZServerCommunicationThread* ownedCommunicator() {
+  std::lock_guard<std::mutex> guard(g_communicatorLock);
+  return g_communicator != nullptr && callerOwns(g_communicator) ? g_communicator : nullptr;
+}
 
 enum class Outcome { kStopped, kHandOn };
 
@@ -104,23 +137,21 @@ unsigned httpThreadProc(void* argument) {
   } else {
     outcome = receiveAnswer(record, &result, &received);
   }
-  if (outcome == Outcome::kHandOn) {
+  if (outcome == Outcome::kHandOn && !cm_eventctrl_isStale()) {
     QZ_JSONData answer{1, record->answerBuffer, received};
     cm_sessionans_handle(result, result == CM_RESULT_OK ? &answer : nullptr, record->reverseProxy, record->onResult);
   }
-  qzpi_set_event(record->finishedEvent);
-  record->exited.store(true);
+  cm_threadutil_finish(record->finishedEvent, &record->exited);
   return 0;
 }
 
-// Ends the HTTP thread for good: its receive slices and the stop event bound the wait.
-void joinThread(CM_QZServerCommunicationThread* record) {
+// Ends the HTTP thread for good: its receive slices and the stop event bound the wait. False
+// when it did not end (the record must then stay).
+bool joinThread(CM_QZServerCommunicationThread* record) {
   qzpi_set_event(record->stopEvent);
-  if (qzpi_wait_event(record->finishedEvent, kFinishWaitMillis) != 0) {
-    CM_DEBUG_LOG(CM_LOG_WARNING, "The server HTTP thread is still handing on its result; waiting for it.");
-    qzpi_wait_event(record->finishedEvent, -1);
-  }
-  while (!record->exited.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (cm_threadutil_awaitFinish(record->finishedEvent, &record->exited, kFinishWaitMillis)) return true;
+  CM_DEBUG_LOG(CM_LOG_WARNING, "The server HTTP thread is still handing on its result; waiting for it.");
+  return cm_threadutil_awaitFinish(record->finishedEvent, &record->exited, kNoWaitLimit);
 }
 
 void freeRecord(CM_QZServerCommunicationThread* record) {
@@ -139,6 +170,7 @@ CM_QZServerCommunicationThread* newRecord(CM_ServerResultFunc onResult) {
   if (block == nullptr) return nullptr;
   qzpi_memset(block, sizeof(CM_QZServerCommunicationThread));
   auto* record = new (block) CM_QZServerCommunicationThread();
+  record->session = cm_threadutil_threadSession();
   record->exited.store(false);
   record->onResult = onResult;
   record->answerBuffer = static_cast<char*>(qzpi_malloc(CM_SESSIONANS_BUFFER_SIZE));
@@ -162,7 +194,8 @@ int connectToServer(CM_QZServerCommunicationThread* record) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to connect the QZ Server(%d).", CM_RESULT_FAILURE);
     return CM_RESULT_FAILURE;
   }
-  int result = cm_tcpcon_connect(record->connector);
+  // The event thread's stop flag: a disconnect ends the wait for the server.
+  int result = cm_tcpcon_connect(record->connector, cm_threadutil_threadStopFlag());
   if (result != CM_RESULT_OK) CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to connect the QZ Server(%d).", result);
   return result;
 }
@@ -176,46 +209,55 @@ int startThread(CM_QZServerCommunicationThread* record) {
   }
   if (qzpi_wait_event(record->startedEvent, kStartWaitMillis) != 0) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "The server HTTP thread did not start in time.");
-    joinThread(record);
     return CM_RESULT_FAILURE;
   }
   return CM_RESULT_OK;
 }
 
-void wipe(std::string* text) { std::fill(text->begin(), text->end(), '\0'); }
+// Ends the HTTP thread and frees the record, or keeps it (logged) while the thread still runs.
+void deleteRecord(CM_QZServerCommunicationThread* record) {
+  if (record->thread != nullptr && !joinThread(record)) {
+    CM_DEBUG_LOG(CM_LOG_ERROR, "The server HTTP thread did not end; its record is kept.");
+    return;
+  }
+  freeRecord(record);
+}
 
 }  // namespace
 
 int cm_servercom_create(CM_ServerResultFunc onResult) {
   if (onResult == nullptr) return CM_RESULT_INVALID_ARGUMENT;
-  if (g_communicator != nullptr) {
+  if (ownedCommunicator() != nullptr) {
     CM_DEBUG_LOG(CM_LOG_WARNING, "Server Communicator already exist. Delete old one.");
     cm_servercom_delete();
   }
   CM_QZServerCommunicationThread* record = newRecord(onResult);
   if (record == nullptr) return CM_RESULT_FAILURE;
+  record->reverseProxy = cm_config_isSwitchOnByName(kReverseProxyKey);
   int result = connectToServer(record);
   if (result == CM_RESULT_OK) result = startThread(record);
+  if (result == CM_RESULT_OK && !install(record)) {
+    CM_DEBUG_LOG(CM_LOG_INFO, "The session has ended meanwhile. Drop the server communicator.");
+    result = CM_RESULT_FAILURE;
+  }
   if (result != CM_RESULT_OK) {
-    freeRecord(record);
+    deleteRecord(record);
     return result;
   }
-  record->reverseProxy = cm_config_isSwitchOnByName(kReverseProxyKey);
   CM_DEBUG_LOG(CM_LOG_INFO, "Reverse Proxy=%d (0:false, 1:true)", record->reverseProxy ? 1 : 0);
-  g_communicator = record;
   return CM_RESULT_OK;
 }
 
 int cm_servercom_connect(void) {
-  CM_QZServerCommunicationThread* record = g_communicator;
+  CM_QZServerCommunicationThread* record = ownedCommunicator();
   if (record == nullptr) return CM_RESULT_FAILURE;
   std::string body = cm_sessionreq_buildBody();
   std::string request = cm_sessionreq_buildRequest(record->host, record->reverseProxy, body);
   const int length = static_cast<int>(request.size());
   int sent = cm_tcpcon_send(record->connector, request.data(), length, kSendTimeoutMillis);
   // Both held the passcode.
-  wipe(&body);
-  wipe(&request);
+  cm_util_wipeText(&body);
+  cm_util_wipeText(&request);
   if (sent == length) {
     qzpi_set_event(record->sentEvent);
     return CM_RESULT_OK;
@@ -226,11 +268,8 @@ int cm_servercom_connect(void) {
 }
 
 int cm_servercom_delete(void) {
-  CM_QZServerCommunicationThread* record = g_communicator;
-  if (record == nullptr) return CM_RESULT_OK;
-  g_communicator = nullptr;
-  joinThread(record);
-  freeRecord(record);
+  CM_QZServerCommunicationThread* record = takeCommunicator();
+  if (record != nullptr) deleteRecord(record);
   return CM_RESULT_OK;
 }
 

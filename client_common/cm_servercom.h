@@ -1,7 +1,9 @@
 // The server communicator: one session request to the QZ server at a time, sent on the caller's
 // (event) thread, its answer read and handled on the communicator's own HTTP thread, which hands
 // the result to the network manager. create, connect and delete run on the event thread or in
-// qzccm_client_disconnect, never at once; delete ends and joins the HTTP thread before freeing.
+// qzccm_client_disconnect; a communicator belongs to the session whose event thread made it, and
+// a thread of an ended session neither installs one nor reaches the next session's. Delete ends
+// and joins the HTTP thread before freeing.
 #pragma once
 
 #include "client_common/cm_eventctrl.h"

@@ -3,28 +3,69 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "client_common/cm_env.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
 
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// The body holds the passcode: every buffer the writer lets go of is wiped before it is freed.
+class WipingAllocator {
+ public:
+  static const bool kNeedFree = true;
+
+  void* Malloc(size_t size) {
+    if (size == 0) return nullptr;
+    auto* block = static_cast<size_t*>(qzpi_malloc(sizeof(size_t) + size));
+    if (block == nullptr) return nullptr;
+    *block = size;
+    return block + 1;
+  }
+  void* Realloc(void* original, size_t originalSize, size_t newSize) {
+    void* grown = Malloc(newSize);
+    if (grown != nullptr && original != nullptr) std::memcpy(grown, original, std::min(originalSize, newSize));
+    Free(original);
+    return grown;
+  }
+  static void Free(void* pointer) {
+    if (pointer == nullptr) return;
+    size_t* block = static_cast<size_t*>(pointer) - 1;
+    qzpi_memset(block, sizeof(size_t) + *block);
+    qzpi_free(block);
+  }
+};
+
+using WipedBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, WipingAllocator>;
+using JsonWriter = rapidjson::Writer<WipedBuffer>;
+
+void wipe(std::vector<char>* buffer) { qzpi_memset(buffer->data(), buffer->size()); }
 
 constexpr size_t kAppTypeLimit = 31;
 constexpr size_t kAppVersionLimit = 15;
 constexpr size_t kOsTypeLimit = 15;
 constexpr int kFirstReadSize = 64;
 
-// The whole value of a configuration entry; an absent entry reads as empty.
+// The whole value of a configuration entry; an absent entry reads as empty. The read buffers
+// are wiped (a value may be the passcode).
 std::string readConfigText(const char* name) {
   std::vector<char> buffer(kFirstReadSize);
   for (;;) {
     int length = 0;
-    if (qzpi_config_get_value_by_name(name, buffer.data(), static_cast<int>(buffer.size()), &length) != 0) return {};
-    if (length < static_cast<int>(buffer.size())) return std::string(buffer.data());
+    if (qzpi_config_get_value_by_name(name, buffer.data(), static_cast<int>(buffer.size()), &length) != 0) {
+      wipe(&buffer);
+      return {};
+    }
+    if (length < static_cast<int>(buffer.size())) {
+      std::string value(buffer.data());
+      wipe(&buffer);
+      return value;
+    }
+    wipe(&buffer);
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -40,6 +81,12 @@ void member(JsonWriter& writer, const char* name, const std::string& value) {
 }
 
 void configMember(JsonWriter& writer, const char* name, const char* key) { member(writer, name, readConfigText(key)); }
+
+void secretMember(JsonWriter& writer, const char* name, const char* key) {
+  std::string value = readConfigText(key);
+  member(writer, name, value);
+  cm_util_wipeText(&value);
+}
 
 void writeOutVideo(JsonWriter& writer) {
   char width[5] = {}, height[5] = {}, bitRate[10] = {}, frameRate[5] = {};
@@ -95,7 +142,7 @@ void writeData(JsonWriter& writer) {
   configMember(writer, "modelNumber", "QZ_MODEL_NUMBER");
   configMember(writer, "qzServiceId", "QZ_SERVICE_ID");
   configMember(writer, "qzHostName", "QZ_HOST_NAME");
-  configMember(writer, "qzAppPassword", "QZ_APP_PASSWORD");
+  secretMember(writer, "qzAppPassword", "QZ_APP_PASSWORD");
   configMember(writer, "qzAppClientExtCmdVer", "QZ_APP_EXT_CMD_VERSION");
   configMember(writer, "groupCastId", "QZ_GROUP_CAST_ID");
   writeCapability(writer);
@@ -105,7 +152,7 @@ void writeData(JsonWriter& writer) {
 }  // namespace
 
 std::string cm_sessionreq_buildBody(void) {
-  rapidjson::StringBuffer text;
+  WipedBuffer text;
   JsonWriter writer(text);
   writer.StartArray();
   writer.StartObject();
@@ -127,6 +174,8 @@ std::string cm_sessionreq_buildRequest(const std::string& host, bool reverseProx
              cut(readConfigText("QZ_APP_VERSION"), kAppVersionLimit) + "; " +
              cut(readConfigText("QZ_OS_TYPE"), kOsTypeLimit) + ")\r\n";
   request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  // The body holds the passcode: room for it first, so no grown copy of it is left behind.
+  request.reserve(request.size() + body.size());
   request += body;
   return request;
 }

@@ -1,6 +1,7 @@
 // The session request to the QZ server: the compact JSON body describing this device, its
 // passcode and its capabilities, and the HTTP POST around it. Reads the configuration and the
-// runtime store; no state of its own; any thread.
+// runtime store; no state of its own; any thread. Every copy of the passcode made on the way is
+// wiped before it is freed; the caller wipes the body and the request it gets.
 #pragma once
 
 #include <string>

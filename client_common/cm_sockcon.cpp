@@ -1,13 +1,20 @@
 #include "client_common/cm_sockcon.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 
 #include "client/QZConfigKey.h"
 #include "client/QZSocket.h"
 #include "client_common/cm_config.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_threadutil.h"
 #include "client_common/cm_util.h"
 #include "client_common/qzpi.h"
 
@@ -46,12 +53,71 @@ int readProxySettings(CM_ProxyInfo* proxy) {
   return CM_RESULT_OK;
 }
 
-bool resolve(const char* host, char* address) {
+bool stopRequested(const std::atomic<int32_t>* stopFlag) { return stopFlag && stopFlag->load() != 0; }
+
+// One host-name lookup, shared by the caller and the thread that runs it: the caller may give
+// it up, and the thread then finishes it alone.
+struct Lookup {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  bool resolved = false;
+  char host[CM_SOCKCON_TEXT_SIZE] = {};
+  char address[kAddressSize] = {};
+};
+
+unsigned runLookup(void* argument) {
+  auto* shared = static_cast<std::shared_ptr<Lookup>*>(argument);
+  Lookup& lookup = **shared;
   int16_t size = kAddressSize;
-  return qz::QZSocket::getHostByName(host, address, &size) == 0;
+  const bool resolved = qz::QZSocket::getHostByName(lookup.host, lookup.address, &size) == 0;
+  {
+    std::lock_guard<std::mutex> guard(lookup.lock);
+    lookup.finished = true;
+    lookup.resolved = resolved;
+  }
+  lookup.done.notify_all();
+  delete shared;
+  return 0;
 }
 
-bool stopRequested(const std::atomic<int32_t>* stopFlag) { return stopFlag && stopFlag->load() != 0; }
+bool startLookup(const std::shared_ptr<Lookup>& lookup) {
+  auto* shared = new (std::nothrow) std::shared_ptr<Lookup>(lookup);
+  if (!shared) return false;
+  void* thread = cm_threadutil_startThread(runLookup, shared, cm_threadutil_threadSession(), nullptr);
+  if (!thread) {
+    delete shared;
+    return false;
+  }
+  qzpi_delete_thread(thread);  // the thread runs on without its handle
+  return true;
+}
+
+// The host's address as dotted text in `address`. A name server that does not answer could
+// hold a lookup far longer than the connect's bound, so the lookup runs on a thread of its own
+// and is given up after 5 s or at the stop flag.
+bool resolve(const char* host, char* address, const std::atomic<int32_t>* stopFlag) {
+  in_addr numeric{};
+  if (inet_pton(AF_INET, host, &numeric) == 1) {
+    cm_util_copyText(address, kAddressSize, host);
+    return true;
+  }
+  auto lookup = std::make_shared<Lookup>();
+  cm_util_copyText(lookup->host, sizeof lookup->host, host);
+  if (!startLookup(lookup)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CM_SOCKCON_LOOKUP_TIMEOUT_MS);
+  std::unique_lock<std::mutex> guard(lookup->lock);
+  while (!lookup->finished) {
+    if (stopRequested(stopFlag)) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      CM_DEBUG_LOG(CM_LOG_ERROR, "The host name lookup did not end in time.");
+      return false;
+    }
+    lookup->done.wait_for(guard, std::chrono::milliseconds(CM_SOCKCON_STOP_CHECK_MS));
+  }
+  if (lookup->resolved) cm_util_copyText(address, kAddressSize, lookup->address);
+  return lookup->resolved;
+}
 
 // Waits up to 5 s for a pending connect to complete, in short slices while a stop flag is given.
 bool awaitConnect(void* socket, const std::atomic<int32_t>* stopFlag) {
@@ -158,7 +224,7 @@ int buildConnectRequest(const char* host, int port, const CM_ProxyInfo& proxy, c
 int connectThroughProxy(void* socket, const char* host, int port, const CM_ProxyInfo& proxy,
                         const std::atomic<int32_t>* stopFlag) {
   char address[kAddressSize] = {};
-  if (!resolve(proxy.address, address) || !connectWithTimeout(socket, address, proxy.port, stopFlag)) {
+  if (!resolve(proxy.address, address, stopFlag) || !connectWithTimeout(socket, address, proxy.port, stopFlag)) {
     return CM_RESULT_CONNECT_ERROR;
   }
   char request[kRequestSize] = {};
@@ -207,7 +273,7 @@ int cm_sockcon_connect(const char* host, int port, int receiveBufferSize, CM_Pro
     qzpi_memset(proxy->password, sizeof proxy->password);
   } else {
     char address[kAddressSize] = {};
-    if (!resolve(host, address) || !connectWithTimeout(created, address, port, stopFlag))
+    if (!resolve(host, address, stopFlag) || !connectWithTimeout(created, address, port, stopFlag))
       result = CM_RESULT_CONNECT_ERROR;
   }
   if (result != CM_RESULT_OK) {

@@ -1,10 +1,33 @@
 #include "client_common/cm_threadutil.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr int kEventCount = 5;
 constexpr int kManualReset = 1;
 constexpr int kSecondEventWaitMillis = 1;
+constexpr int kExitPollMillis = 1;
+constexpr int kExitPollLimit = 2000;
+
+thread_local uint32_t t_session = 0;
+thread_local const std::atomic<int32_t>* t_stopFlag = nullptr;
+
+struct ThreadStart {
+  qzpi_thread_routine routine;
+  void* argument;
+  uint32_t session;
+  const std::atomic<int32_t>* stopFlag;
+};
+
+unsigned startRoutine(void* argument) {
+  const ThreadStart start = *static_cast<ThreadStart*>(argument);
+  qzpi_free(argument);
+  t_session = start.session;
+  t_stopFlag = start.stopFlag;
+  return start.routine(start.argument);
+}
 
 void deleteEvents(void** const events[kEventCount]) {
   for (int i = 0; i < kEventCount; ++i) {
@@ -22,6 +45,24 @@ bool askedToStop(void* secondEvent, const std::atomic<int32_t>* stopFlag) {
 
 }  // namespace
 
+uint32_t cm_threadutil_threadSession(void) { return t_session; }
+
+const std::atomic<int32_t>* cm_threadutil_threadStopFlag(void) { return t_stopFlag; }
+
+void* cm_threadutil_startThread(qzpi_thread_routine routine, void* argument, uint32_t session,
+                                const std::atomic<int32_t>* stopFlag) {
+  if (!routine) return nullptr;
+  auto* start = static_cast<ThreadStart*>(qzpi_malloc(sizeof(ThreadStart)));
+  if (!start) return nullptr;
+  *start = ThreadStart{routine, argument, session, stopFlag};
+  void* thread = nullptr;
+  if (qzpi_create_thread(&thread, startRoutine, start) != 0) {
+    qzpi_free(start);
+    return nullptr;
+  }
+  return thread;
+}
+
 void* cm_threadutil_createThread(qzpi_thread_routine routine, void* argument, void** event1, void** event2,
                                  void** event3, void** event4, void** event5) {
   void** const events[kEventCount] = {event1, event2, event3, event4, event5};
@@ -34,11 +75,8 @@ void* cm_threadutil_createThread(qzpi_thread_routine routine, void* argument, vo
       return nullptr;
     }
   }
-  void* thread = nullptr;
-  if (qzpi_create_thread(&thread, routine, argument) != 0) {
-    deleteEvents(events);
-    return nullptr;
-  }
+  void* thread = cm_threadutil_startThread(routine, argument, t_session, nullptr);
+  if (!thread) deleteEvents(events);
   return thread;
 }
 
@@ -50,4 +88,17 @@ int cm_threadutil_waitEvent(void* event, void* secondEvent, const std::atomic<in
     if (result != 1) return -1;
     if (askedToStop(secondEvent, stopFlag)) return 1;
   }
+}
+
+void cm_threadutil_finish(void* finishedEvent, std::atomic<bool>* exited) {
+  qzpi_set_event(finishedEvent);
+  exited->store(true);
+}
+
+bool cm_threadutil_awaitFinish(void* finishedEvent, const std::atomic<bool>* exited, int timeoutMillis) {
+  if (qzpi_wait_event(finishedEvent, timeoutMillis) != 0) return false;
+  for (int i = 0; i < kExitPollLimit && !exited->load(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kExitPollMillis));
+  }
+  return exited->load();
 }

@@ -1,10 +1,8 @@
 #include "client_common/cm_timesync.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "client_common/cm_commutil.h"
@@ -24,8 +22,6 @@ constexpr int kAnswerWaitSliceMillis = 100;
 constexpr int kStopCheckMillis = 1;
 constexpr int kRetryPauseMillis = 100;
 constexpr int kConnectionStopMillis = 1000;
-constexpr int kExitPollMillis = 1;
-constexpr int kExitPollLimit = 2000;
 constexpr int kAutoReset = 0;
 constexpr int kNoWaitLimit = -1;
 
@@ -139,8 +135,7 @@ unsigned agentThread(void* argument) {
   const int result = measure(agent);
   if (result != CM_RESULT_OK) agent->resultCallback(agent->castId, result, 0);
   CM_DEBUG_LOG(CM_LOG_INFO, "Exit timesync agent thread.");
-  qzpi_set_event(agent->finishedEvent);
-  agent->exited.store(true);
+  cm_threadutil_finish(agent->finishedEvent, &agent->exited);
   return 0;
 }
 
@@ -149,7 +144,8 @@ void storeResult(CM_TimeSyncAgent* agent) {
   agent->previous = agent->latest;
   agent->latest.offset = cm_timesync_computeOffset(agent->samples, agent->samplesPerSequence);
   agent->latest.referenceCTime = agent->samples[agent->samplesPerSequence - 1].t4;
-  const double drift = cm_timesync_computeDrift(&agent->previous, &agent->latest);
+  const double drift = cm_timesync_chooseDrift(&agent->previous, &agent->latest, agent->coefficient);
+  agent->coefficient = drift;
   cm_env_setTimeDifference(agent->castId, agent->latest.referenceCTime, agent->latest.offset, drift);
   CM_DEBUG_LOG(CM_LOG_INFO, "Time difference was calculated. measuredCTime(%llu), diff(%lld), coefficient(%.5f)[%e]",
                static_cast<unsigned long long>(agent->latest.referenceCTime),
@@ -240,14 +236,6 @@ CM_TimeSyncAgent* createAgent(const char* castId, CM_TimeSyncResultFunc resultCa
   return agent;
 }
 
-bool waitAgentThread(CM_TimeSyncAgent* agent) {
-  if (qzpi_wait_event(agent->finishedEvent, kNoWaitLimit) != 0) return false;
-  for (int i = 0; i < kExitPollLimit && !agent->exited.load(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kExitPollMillis));
-  }
-  return agent->exited.load();
-}
-
 int64_t truncated(double value) { return static_cast<int64_t>(value); }
 
 // The active engine's result and drift; all 0 when there is none.
@@ -281,7 +269,8 @@ int cm_timesync_startAgent(const char* castId, CM_TimeSyncResultFunc resultCallb
     freeAgent(created);
     return CM_RESULT_FAILURE;
   }
-  if (qzpi_create_thread(&created->thread, agentThread, created) != 0) {
+  created->thread = cm_threadutil_startThread(agentThread, created, cm_threadutil_threadSession(), nullptr);
+  if (!created->thread) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to create agent thread.(%d)", CM_RESULT_FAILURE);
     cm_commthread_delete(created->normalConnection);
     freeAgent(created);
@@ -295,7 +284,7 @@ int cm_timesync_stopAgent(CM_TimeSyncAgent* agent) {
   if (!agent) return CM_RESULT_INVALID_ARGUMENT;
   agent->stopFlag.store(1);
   qzpi_set_event(agent->stopEvent);
-  if (!waitAgentThread(agent)) {
+  if (!cm_threadutil_awaitFinish(agent->finishedEvent, &agent->exited, kNoWaitLimit)) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "wait event timeout.");
     return CM_RESULT_FAILURE;
   }
@@ -342,6 +331,15 @@ double cm_timesync_computeDrift(const CM_TimeSyncResult* previous, const CM_Time
   }
   return static_cast<double>(latest->offset - previous->offset) /
          static_cast<double>(latest->referenceCTime - previous->referenceCTime);
+}
+
+double cm_timesync_chooseDrift(const CM_TimeSyncResult* previous, const CM_TimeSyncResult* latest,
+                               double previousCoefficient) {
+  const double drift = cm_timesync_computeDrift(previous, latest);
+  if (std::fabs(drift) <= CM_TIMESYNC_LARGEST_DRIFT) return drift;
+  CM_DEBUG_LOG(CM_LOG_WARNING, "The engine clock was stepped (coefficient %e). Keep the coefficient %e.", drift,
+               previousCoefficient);
+  return previousCoefficient;
 }
 
 uint64_t cm_timesync_clientToEngine(uint64_t clientTime, const CM_TimeSyncResult* result, double coefficient) {

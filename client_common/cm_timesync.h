@@ -45,6 +45,7 @@ struct CM_TimeSyncAgent {
   uint16_t samplesPerSequence;
   CM_TimeSyncResult previous;
   CM_TimeSyncResult latest;
+  double coefficient;  // the drift stored with the latest result
   CM_TimeSyncSample* samples;
   std::atomic<bool> exited;          // the agent thread has made its last touch of the record
   std::atomic<int32_t> stopFlag{0};  // raised with stopEvent: gives up a pending connect
@@ -66,6 +67,13 @@ int64_t cm_timesync_computeOffset(const CM_TimeSyncSample* samples, uint16_t cou
 // The drift coefficient from the previous result to the latest: 0 without a previous result or
 // when the latest is not later.
 double cm_timesync_computeDrift(const CM_TimeSyncResult* previous, const CM_TimeSyncResult* latest);
+// No quartz clock drifts by more than this (0.1 %); a larger change of offset between two
+// sequences is a step of the engine's clock, not drift.
+constexpr double CM_TIMESYNC_LARGEST_DRIFT = 0.001;
+// The drift to store with the latest result: the computed one, or after a clock step the
+// previous coefficient (the new offset and reference time already hold the step).
+double cm_timesync_chooseDrift(const CM_TimeSyncResult* previous, const CM_TimeSyncResult* latest,
+                               double previousCoefficient);
 // Engine time from a client time and a result with its drift, and back.
 uint64_t cm_timesync_clientToEngine(uint64_t clientTime, const CM_TimeSyncResult* result, double coefficient);
 uint64_t cm_timesync_engineToClient(uint64_t engineTime, const CM_TimeSyncResult* result, double coefficient);

@@ -72,3 +72,10 @@ uint64_t cm_util_getU64(const uint8_t* source) {
   for (int i = 0; i < 8; ++i) value = value << 8 | source[i];
   return value;
 }
+
+void cm_util_wipeText(std::string* text) {
+  if (text == nullptr) return;
+  text->resize(text->capacity());
+  qzpi_memset(&(*text)[0], text->size());
+  text->clear();
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "client_common/qzpi.h"
 
@@ -27,6 +28,10 @@ const char* cm_util_fileTag(const char* path);
 
 // Copies at most capacity - 1 characters of source and terminates; a missing source gives "".
 void cm_util_copyText(char* destination, size_t capacity, const char* source);
+
+// Zeroes the whole buffer of a text that held a secret (its capacity, not only its size) and
+// empties it.
+void cm_util_wipeText(std::string* text);
 
 // Holds a platform critical section for its scope.
 class CM_SectionGuard {

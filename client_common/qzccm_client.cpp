@@ -32,6 +32,13 @@ bool g_initialized = false;
 uint8_t* g_pSendExtCmdBuffer = nullptr;
 int32_t g_largestExtCmdSize = kDefaultExtCmdSize;
 CM_EventControlThreadInfo* g_eventThread = nullptr;
+uint32_t g_lastSession = 0;
+
+// Each connect opens a session of its own number; 0 is no session.
+uint32_t nextSession() {
+  if (++g_lastSession == 0) g_lastSession = 1;
+  return g_lastSession;
+}
 
 // The largest command the send buffer and the configuration both allow.
 int32_t readLargestExtCmdSize() {
@@ -110,9 +117,10 @@ int qzccm_client_connect(void) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "A session is running: disconnect first.");
     return CM_RESULT_FAILURE;
   }
-  g_eventThread = cm_evtthread_create();
+  const uint32_t session = nextSession();
+  g_eventThread = cm_evtthread_create(session);
   if (g_eventThread == nullptr) return CM_RESULT_FAILURE;
-  cm_eventctrl_openQueue(g_eventThread->wakeEvent);
+  cm_eventctrl_openQueue(g_eventThread->wakeEvent, session);
   if (requestedCastId != nullptr) {
     CM_DEBUG_LOG(CM_LOG_INFO, "App layer request castID. castID=%s", requested);
   }

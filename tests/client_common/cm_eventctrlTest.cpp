@@ -62,7 +62,7 @@ class cm_eventctrlTest : public ::testing::Test {
     cm_eventctrl_setHandlers(&handlers);
     cm_eventctrl_setCastNotify(onCastNotify);
     g_pExtCmdNotifyFunc = onExtCmd;
-    cm_eventctrl_openQueue(nullptr);
+    cm_eventctrl_openQueue(nullptr, 1);
   }
   void TearDown() override { qzpi_free(record_); }
 
@@ -161,7 +161,7 @@ TEST_F(cm_eventctrlTest, ClosedQueueDropsEventsAndOpeningEmptiesIt) {
   cm_eventctrl_onError(CM_ERROR_KIND_SERVER_CONNECT, -1003);
   runQueued();
   EXPECT_TRUE(g_calls.empty());
-  cm_eventctrl_openQueue(nullptr);
+  cm_eventctrl_openQueue(nullptr, 1);
   runQueued();
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(cm_eventctrl_enqueue(CM_EVT_CONNECT_SERVER, 0, nullptr, 4), CM_RESULT_INVALID_ARGUMENT);

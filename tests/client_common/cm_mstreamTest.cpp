@@ -362,7 +362,7 @@ TEST(cm_mstreamNotifyTest, EveryVideoFrameIsAnnouncedBeforeItIsQueued) {
   ASSERT_EQ(cm_mstream_initialize(), CM_RESULT_OK);
   void* wake = nullptr;
   ASSERT_EQ(qzpi_create_event(&wake, 1), 0);
-  cm_eventctrl_openQueue(wake);
+  cm_eventctrl_openQueue(wake, 1);
   std::vector<uint8_t> bytes(300, 0);
   CM_QZTPParsedPayload payload{};
   payload.dataType = CM_QZTP_VIDEO_FRAME;

@@ -227,7 +227,7 @@ uint32_t takeEventType(uint8_t** record, uint32_t* capacity) {
 TEST_F(cm_netmgrStateTest, EngineConnectionIsQueuedOnlyAfterTheAcceptedSessionIsRecorded) {
   void* wake = nullptr;
   ASSERT_EQ(qzpi_create_event(&wake, 1), 0);
-  cm_eventctrl_openQueue(wake);
+  cm_eventctrl_openQueue(wake, 1);
   ASSERT_EQ(connectToQZServer(), CM_RESULT_OK);
   CM_ServerResultFunc onResult = g_peers->read([] { return g_peers->onServerResult; });
   ASSERT_NE(onResult, nullptr);
