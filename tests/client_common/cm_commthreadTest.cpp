@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -288,6 +289,52 @@ TEST_F(cm_commthreadTest, DownloadSendsItsHeaderAndBecomesReady) {
   ASSERT_TRUE(sim_->sendExtensionCommand("hello"));
   ASSERT_TRUE(qztest::waitUntil([&] { return observed_.commandList().size() == 1; }));
   EXPECT_EQ(observed_.commandList()[0], "hello");
+}
+
+// A send before the connection is connected cannot reach the engine: the connect error, which
+// the network manager reports as an engine connect error.
+TEST_F(cm_commthreadTest, ASendBeforeTheStartIsAConnectError) {
+  EXPECT_EQ(sendCommand(create(CM_QZTP_CONNECTION_UPLOAD), "early"), -1003);
+  EXPECT_EQ(sendRequest(create(CM_QZTP_CONNECTION_NORMAL), CM_QZTP_INIT_PARAM_REQUEST), -1003);
+}
+
+// The sockets of this machine still waiting for the answer to their connect to 127.0.0.2:port.
+size_t pendingConnectsTo(uint16_t port) {
+  std::FILE* table = std::fopen("/proc/net/tcp", "r");
+  if (table == nullptr) return 0;
+  char line[512];
+  size_t pending = 0;
+  char wanted[16];
+  std::snprintf(wanted, sizeof wanted, "0200007F:%04X", port);
+  while (std::fgets(line, sizeof line, table) != nullptr) {
+    char remote[64] = {};
+    unsigned state = 0;
+    if (std::sscanf(line, " %*s %*s %63s %x", remote, &state) == 2 && state == 2 && std::strcmp(remote, wanted) == 0) {
+      ++pending;
+    }
+  }
+  std::fclose(table);
+  return pending;
+}
+
+// A rotation connect to an engine that no longer accepts would hold the connection's thread for
+// the connect's 5 s; the stop gives it up at once.
+TEST_F(cm_commthreadTest, AStopEndsARotationConnectThatHangs) {
+  boardsim::BoardSimConfig config;
+  config.engineFaults.fullAcceptQueueAfterMs = 0;
+  startSim(config);
+  info_.downRequestSpan = 1;
+  CM_EngCommunicatorThread* connection = create(CM_QZTP_CONNECTION_DOWNLOAD);
+  ASSERT_NE(connection, nullptr);
+  ASSERT_EQ(cm_commthread_start(connection), 0);
+  ASSERT_TRUE(sim_->waitForEvents("accept-queue-full", 1, std::chrono::milliseconds(5000)));
+  // The rotation, due a second after the socket started, hangs in the full queue.
+  const size_t fillers = pendingConnectsTo(static_cast<uint16_t>(info_.enginePort));
+  ASSERT_TRUE(qztest::waitUntil([&] { return pendingConnectsTo(static_cast<uint16_t>(info_.enginePort)) > fillers; },
+                                std::chrono::milliseconds(5000)));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(cm_commthread_stop(connection, 10000), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 TEST_F(cm_commthreadTest, StartAgainstAClosedPortGivesTheConnectError) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/QZCCUClientConfig.h"
@@ -257,6 +260,34 @@ TEST_F(cm_engcommTest, ACastSwitchMovesToTheNewEngineWithTheOldConnectId) {
   }
   EXPECT_EQ(sim_->countEvents("header-mismatch"), 0u);
   EXPECT_TRUE(sim_->waitForEvents("disconnect", 1));
+}
+
+// A cast switch deletes the old engine on the event thread while a disconnect deletes the active
+// one, which may be the same: one caller deletes it, the others return at once.
+TEST_F(cm_engcommTest, OverlappingDeletesOfOneEngineDeleteItOnce) {
+  start();
+  ASSERT_TRUE(waitForStatus(QZ_CAST_NOTIFY_STATUS_STARTED));
+  const std::string castId = sim_->config().castId;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> deleters;
+  for (int i = 0; i < 4; ++i) {
+    deleters.emplace_back([&, i] {
+      while (!go.load()) std::this_thread::yield();
+      EXPECT_EQ(cm_engcomm_delete(i % 2 == 0 ? castId.c_str() : nullptr), CM_RESULT_OK);
+    });
+  }
+  go.store(true);
+  for (std::thread& deleter : deleters) deleter.join();
+  EXPECT_EQ(cm_env_findEngineInfo(castId.c_str()), -1);
+  // Every engine connection was ended by the one deletion.
+  EXPECT_TRUE(qztest::waitUntil([&] {
+    std::set<int> open;
+    for (const boardsim::HeaderRecord& header : sim_->headers()) open.insert(header.connection);
+    for (const boardsim::SimEvent& event : sim_->events()) {
+      if (event.kind == "close") open.erase(event.connection);
+    }
+    return open.empty();
+  }));
 }
 
 TEST_F(cm_engcommTest, DisconnectSendsTheCastAndConnectIds) {

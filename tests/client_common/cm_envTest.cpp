@@ -69,6 +69,43 @@ TEST_F(cm_envTest, FreedSlotIsTakenByTheNextRecord) {
   EXPECT_EQ(cm_env_findEngineInfo("b"), 1);
 }
 
+TEST_F(cm_envTest, AddingACastIdAgainRefreshesItsRecord) {
+  ASSERT_EQ(addEngine("a"), CM_RESULT_OK);
+  ASSERT_EQ(cm_env_setPlayDelayTime("a", 150), CM_RESULT_OK);
+  ASSERT_EQ(cm_env_addEngineInfo(9, "a", "other", "10.0.0.9", nullptr, nullptr), CM_RESULT_OK);
+  EXPECT_EQ(addEngine("b"), CM_RESULT_OK) << "the second slot is still free";
+  uint8_t castType = 0;
+  Guarded address(CM_ENV_ADDRESS_SIZE);
+  ASSERT_EQ(cm_env_getEngineInfo("a", &castType, nullptr, address.data()), CM_RESULT_OK);
+  EXPECT_EQ(castType, 9);
+  EXPECT_EQ(address.text(), "10.0.0.9");
+  ASSERT_EQ(cm_env_setActiveEngine("a"), CM_RESULT_OK);
+  uint64_t delay = 0;
+  ASSERT_EQ(cm_env_getActivePlayDelayTime(&delay), CM_RESULT_OK);
+  EXPECT_EQ(delay, 150u);
+}
+
+TEST_F(cm_envTest, ARecordIsTakenOnceWithItsCommunicator) {
+  ASSERT_EQ(addEngine("a"), CM_RESULT_OK);
+  ASSERT_EQ(addEngine("b"), CM_RESULT_OK);
+  ASSERT_EQ(cm_env_setActiveEngine("a"), CM_RESULT_OK);
+  int opaque = 0;  // the store never looks into a communicator
+  auto* communicator = reinterpret_cast<CM_EngineCommunicatorInfo*>(&opaque);
+  ASSERT_EQ(cm_env_setEngineCommunicatorInfo("a", communicator), CM_RESULT_OK);
+  CM_EngineCommunicatorInfo* taken = nullptr;
+  ASSERT_EQ(cm_env_takeEngineInfo("a", &taken), CM_RESULT_OK);
+  EXPECT_EQ(taken, communicator);
+  EXPECT_EQ(cm_env_takeEngineInfo("a", &taken), CM_RESULT_NOTHING);
+  EXPECT_EQ(taken, nullptr);
+  EXPECT_EQ(cm_env_getActiveEngineInfo(nullptr, nullptr, nullptr), CM_RESULT_NOTHING) << "the active id went with it";
+  Guarded castId(CM_ENV_ID_SIZE);
+  ASSERT_EQ(cm_env_getAnyEngineCastId(castId.data()), CM_RESULT_OK);
+  EXPECT_EQ(castId.text(), "b");
+  ASSERT_EQ(cm_env_takeEngineInfo("b", &taken), CM_RESULT_OK);
+  EXPECT_EQ(taken, nullptr);
+  EXPECT_EQ(cm_env_getAnyEngineCastId(castId.data()), CM_RESULT_NOTHING);
+}
+
 TEST_F(cm_envTest, DeletingTheActiveRecordMakesEveryActiveAccessorFail) {
   ASSERT_EQ(addEngine("a"), CM_RESULT_OK);
   ASSERT_EQ(cm_env_setActiveEngine("a"), CM_RESULT_OK);

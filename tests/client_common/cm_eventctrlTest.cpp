@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "client_common/cm_env.h"
 #include "client_common/cm_result.h"
+#include "client_common/cm_threadutil.h"
 #include "client_common/qzpi.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -181,4 +184,54 @@ TEST_F(cm_eventctrlTest, LargeNotificationExtrasArriveWhole) {
             CM_RESULT_OK);
   runQueued();
   EXPECT_EQ(g_calls, std::vector<std::string>{"notify 4 7 " + extra});
+}
+
+// What a thread of one session does to the event control, on that thread.
+struct SessionThread {
+  uint32_t session;
+  std::atomic<bool> done{false};
+  int queued = 0;
+  int switched = 0;
+  bool stale = false;
+
+  static unsigned run(void* argument) {
+    auto* self = static_cast<SessionThread*>(argument);
+    self->stale = cm_eventctrl_isStale();
+    self->queued = cm_eventctrl_enqueue(CM_EVT_CONNECT_ENGINE, 0, "late", 5);
+    cm_eventctrl_notifyStatus(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010, nullptr, 0);
+    cm_eventctrl_onError(CM_ERROR_KIND_SERVER_CONNECT, -1003);
+    self->switched = cm_eventctrl_switchCast("switched");
+    self->done.store(true);
+    return 0;
+  }
+  void runToEnd() {
+    void* thread = cm_threadutil_startThread(run, this, session, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(qztest::waitUntil([&] { return done.load(); }));
+    qzpi_delete_thread(thread);
+  }
+};
+
+TEST_F(cm_eventctrlTest, AThreadOfAnEndedSessionReachesNothingOfTheNext) {
+  cm_eventctrl_closeQueue();
+  cm_eventctrl_openQueue(nullptr, 2);
+  ASSERT_EQ(cm_eventctrl_enqueue(CM_EVT_CONNECT_SERVER, 0, nullptr, 0), CM_RESULT_OK);
+  SessionThread ended{1};
+  ended.runToEnd();
+  EXPECT_TRUE(ended.stale);
+  EXPECT_EQ(ended.queued, CM_RESULT_OK) << "dropped like an event between sessions";
+  EXPECT_NE(ended.switched, CM_RESULT_OK);
+  EXPECT_FALSE(cm_eventctrl_isErrorState());
+  runQueued();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"connect server"}) << "the next session's queue kept";
+  EXPECT_TRUE(g_stats.empty());
+
+  SessionThread current{2};
+  current.runToEnd();
+  EXPECT_FALSE(current.stale);
+  EXPECT_TRUE(cm_eventctrl_isErrorState());
+  runQueued();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"connect server", "notify 3 0", "stop player", "disconnect (active)",
+                                               "connect switched"}));
+  cm_eventctrl_clearErrorState();
 }

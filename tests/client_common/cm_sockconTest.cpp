@@ -156,6 +156,17 @@ TEST_F(cm_sockconTest, WithoutAProxyRecordTheConnectionIsDirect) {
   EXPECT_EQ(cm_sockcon_connect(nullptr, target.port(), 1048576, nullptr, &socket), CM_RESULT_INVALID_ARGUMENT);
 }
 
+// A host name goes through the bounded lookup (answered from the hosts file, no traffic).
+TEST_F(cm_sockconTest, AHostNameIsLookedUpAndConnected) {
+  qztest::LoopbackListener target;
+  useProxy(qztest::closedLoopbackPort());
+  const std::atomic<int32_t> stopFlag{0};
+  void* socket = nullptr;
+  EXPECT_EQ(cm_sockcon_connect("localhost", target.port(), 1048576, nullptr, &socket, &stopFlag), CM_RESULT_OK);
+  EXPECT_NE(socket, nullptr);
+  cm_sockcon_release(socket);
+}
+
 TEST_F(cm_sockconTest, StopFlagDecidesWhetherADirectConnectIsMade) {
   qztest::LoopbackListener target;
   struct Case {

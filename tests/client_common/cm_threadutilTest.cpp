@@ -121,3 +121,68 @@ TEST(cm_threadutilTest, CreateThreadFailureDeletesTheEventsAlreadyMade) {
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second, nullptr);
 }
+
+// What a started thread and the thread it starts in turn see of their session.
+struct Lineage {
+  std::atomic<int32_t> stop{0};
+  std::atomic<uint32_t> parentSession{99};
+  std::atomic<bool> parentHasStop{false};
+  std::atomic<uint32_t> childSession{99};
+  std::atomic<bool> childHasStop{true};
+  std::atomic<bool> childDone{false};
+
+  static unsigned child(void* argument) {
+    auto* lineage = static_cast<Lineage*>(argument);
+    lineage->childSession.store(cm_threadutil_threadSession());
+    lineage->childHasStop.store(cm_threadutil_threadStopFlag() != nullptr);
+    lineage->childDone.store(true);
+    return 0;
+  }
+  static unsigned parent(void* argument) {
+    auto* lineage = static_cast<Lineage*>(argument);
+    lineage->parentSession.store(cm_threadutil_threadSession());
+    lineage->parentHasStop.store(cm_threadutil_threadStopFlag() == &lineage->stop);
+    void* thread = cm_threadutil_createThread(child, lineage, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (thread) qzpi_delete_thread(thread);
+    return 0;
+  }
+};
+
+TEST(cm_threadutilTest, AStartedThreadWorksForItsSessionAndPassesItOn) {
+  EXPECT_EQ(cm_threadutil_threadSession(), 0u);
+  EXPECT_EQ(cm_threadutil_threadStopFlag(), nullptr);
+  Lineage lineage;
+  void* thread = cm_threadutil_startThread(Lineage::parent, &lineage, 7, &lineage.stop);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_TRUE(qztest::waitUntil([&] { return lineage.childDone.load(); }));
+  qzpi_delete_thread(thread);
+  EXPECT_EQ(lineage.parentSession.load(), 7u);
+  EXPECT_TRUE(lineage.parentHasStop.load());
+  EXPECT_EQ(lineage.childSession.load(), 7u);
+  EXPECT_FALSE(lineage.childHasStop.load()) << "the stop flag is the started thread's own";
+  EXPECT_EQ(cm_threadutil_startThread(nullptr, nullptr, 1, nullptr), nullptr);
+}
+
+struct Ending {
+  Events events;
+  std::atomic<bool> exited{false};
+  std::atomic<bool> release{false};
+
+  static unsigned run(void* argument) {
+    auto* ending = static_cast<Ending*>(argument);
+    while (!ending->release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cm_threadutil_finish(ending->events.event, &ending->exited);
+    return 0;
+  }
+};
+
+TEST(cm_threadutilTest, TheShutdownHandshakeWaitsForTheLastTouchWithinItsBound) {
+  Ending ending;
+  void* thread = cm_threadutil_startThread(Ending::run, &ending, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_FALSE(cm_threadutil_awaitFinish(ending.events.event, &ending.exited, 20)) << "still running";
+  ending.release.store(true);
+  EXPECT_TRUE(cm_threadutil_awaitFinish(ending.events.event, &ending.exited, -1));
+  EXPECT_TRUE(ending.exited.load());
+  qzpi_delete_thread(thread);
+}

@@ -92,6 +92,27 @@ TEST(cm_timesyncResultTest, DriftFromTwoResults) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(cm_timesync_computeDrift(&c.previous, &c.latest), c.expected);
 }
 
+// A change of offset faster than a clock can drift is a step: the previous coefficient stays.
+TEST(cm_timesyncResultTest, AClockStepKeepsThePreviousCoefficient) {
+  struct Case {
+    const char* name;
+    CM_TimeSyncResult latest;
+    double previousCoefficient;
+    double expected;
+  };
+  const CM_TimeSyncResult previous = {1000, 100};
+  const Case cases[] = {
+      {"real drift", {31000, 103}, 0.0, 0.0001},                     // 3 ms in 30 s
+      {"largest drift", {31000, 130}, 0.0, 0.001},                   // 30 ms in 30 s
+      {"step forward, no coefficient yet", {31000, 500}, 0.0, 0.0},  // +400 ms in 30 s
+      {"step back", {31000, -300}, 0.00002, 0.00002},
+      {"step after real drift", {31000, 500}, 0.00005, 0.00005},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(cm_timesync_chooseDrift(&previous, &c.latest, c.previousCoefficient), c.expected) << c.name;
+  }
+}
+
 TEST(cm_timesyncResultTest, ConversionsApplyOffsetAndDrift) {
   const CM_TimeSyncResult none = {0, 0};
   EXPECT_EQ(cm_timesync_clientToEngine(12345, &none, 0.0), 12345u);

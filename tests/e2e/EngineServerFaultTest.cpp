@@ -61,6 +61,25 @@ TEST_F(EngineServerFaultTest, EachServerFaultGivesItsOneNotification) {
   }
 }
 
+// Answers nested far deeper than any session answer: one that fits the answer buffer reaches the
+// parse, one of 200,000 levels does not fit. Both are malformed answers, and nothing crashes.
+TEST_F(EngineServerFaultTest, DeeplyNestedAnswersAreMalformed) {
+  for (size_t depth : {3900, 200000}) {
+    SCOPED_TRACE(depth);
+    boardsim::BoardSimConfig config = qze2e::EngineSession::simConfig();
+    config.answerBody = std::string(depth, '[') + std::string(depth, ']');
+    ASSERT_NO_FATAL_FAILURE(startSim(config));
+    ASSERT_EQ(session_.connect(), 0);
+    ASSERT_TRUE(
+        qze2e::EngineRecord::instance().waitForNotification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, 1, milliseconds(8000)));
+    EXPECT_EQ(qze2e::EngineRecord::instance().notifications().back().result, -1010);
+    EXPECT_EQ(count(QZ_CAST_NOTIFY_STATUS_SERVER_CONNECTED), 0u);
+    EXPECT_EQ(session_.disconnect(), 0);
+    session_.stopSim();
+    qze2e::EngineRecord::instance().clear();
+  }
+}
+
 TEST_F(EngineServerFaultTest, WrongPasscodeIsAnswered401) {
   boardsim::BoardSimConfig config = qze2e::EngineSession::simConfig();
   config.passcode = "another";

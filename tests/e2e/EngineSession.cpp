@@ -29,6 +29,7 @@ void onCastNotify(int status, int result, const void* extra) {
     notification.castId = static_cast<const char*>(extra);
   }
   EngineRecord::instance().addNotification(notification);
+  EngineRecord::instance().runNotificationHook(notification);
 }
 
 void onExtCmd(int, const CM_ExtCmdData* data, int) {
@@ -61,6 +62,20 @@ void EngineRecord::addNotification(const Notification& notification) {
   changed_.notify_all();
 }
 
+void EngineRecord::setNotificationHook(std::function<void(const Notification&)> hook) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  hook_ = std::move(hook);
+}
+
+void EngineRecord::runNotificationHook(const Notification& notification) const {
+  std::function<void(const Notification&)> hook;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    hook = hook_;
+  }
+  if (hook) hook(notification);
+}
+
 void EngineRecord::addCommand(std::string text) {
   std::lock_guard<std::mutex> guard(mutex_);
   commands_.push_back(std::move(text));
@@ -75,6 +90,7 @@ void EngineRecord::addFrame(const PushedFrame& frame) {
 
 void EngineRecord::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
+  hook_ = nullptr;
   notifications_.clear();
   commands_.clear();
   frames_.clear();
@@ -156,10 +172,10 @@ void setConfig(const char* name, const std::string& value) {
   qz_client::QZCCUClientConfig::getInstance()->setValue(name, value.c_str());
 }
 
-EngineSession::EngineSession() {
+EngineSession::EngineSession(int judgementTimeMs) {
   setConfig("QZ_SERVER_ADDRESS", "127.0.0.1");
   setConfig("QZ_APP_PASSWORD", kPasscode);
-  setConfig("QZ_NETWORK_ERR_JUDGEMENT_TIME", "2000");
+  setConfig("QZ_NETWORK_ERR_JUDGEMENT_TIME", std::to_string(judgementTimeMs));
   CM_CallbackFuncs callbacks{onCastNotify};
   CM_PlayerVideoRenderingParam rendering{};
   qzccm_client_init(&callbacks, &rendering);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,9 @@ class EngineRecord {
   static EngineRecord& instance();
 
   void addNotification(const Notification& notification);
+  // Called on the engine's event thread after each notification is recorded; empty: none.
+  void setNotificationHook(std::function<void(const Notification&)> hook);
+  void runNotificationHook(const Notification& notification) const;
   void addCommand(std::string text);
   void addFrame(const PushedFrame& frame);
   void clear();
@@ -58,6 +62,7 @@ class EngineRecord {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
+  std::function<void(const Notification&)> hook_;
   std::vector<Notification> notifications_;
   std::vector<std::string> commands_;
   std::vector<PushedFrame> frames_;
@@ -66,7 +71,8 @@ class EngineRecord {
 // One process's engine (initialised once) and the simulator it talks to.
 class EngineSession {
  public:
-  EngineSession();   // qzccm_client_init with the recording callbacks; hooks installed
+  // qzccm_client_init with the recording callbacks and this error judgement time; hooks installed.
+  explicit EngineSession(int judgementTimeMs = 2000);
   ~EngineSession();  // disconnects and stops the simulator
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;

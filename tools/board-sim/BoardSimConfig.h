@@ -35,6 +35,10 @@ struct EngineFaults {
   int castEndAfterMs = -1;          // cast end this long after the first download is up
   int castSwitchAfterMs = -1;       // cast switch this long after the first download is up
   int framesLateByMs = 0;           // frames' encode times stamped this much further in the past
+  int clockStepAfterMs = -1;        // this long after an engine's first download is up, its clock
+  int clockStepMs = 0;              //   jumps by this much (and stays stepped)
+  int fullAcceptQueueAfterMs = -1;  // this long after an engine's first download is up, it stops
+                                    //   accepting and fills its accept queue: new connects hang
 };
 
 struct VideoEntry {

@@ -91,11 +91,49 @@ void EngineServer::setSwitchTarget(const std::string& address, const std::string
 uint64_t EngineServer::now() const {
   const auto sinceBoot =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<uint64_t>(sinceBoot.count() + config_.engineClockOffsetMs);
+  const EngineFaults& faults = config_.engineFaults;
+  const int64_t step = afterFirstDownload(faults.clockStepAfterMs) ? faults.clockStepMs : 0;
+  return static_cast<uint64_t>(sinceBoot.count() + config_.engineClockOffsetMs + step);
+}
+
+// Whether a fault timed from the first download (negative: never) is due.
+bool EngineServer::afterFirstDownload(int afterMs) const {
+  if (afterMs < 0) return false;
+  const int64_t since = sinceFirstDownloadMs();
+  return since >= 0 && since >= afterMs;
+}
+
+void EngineServer::recordClockStep() {
+  if (!afterFirstDownload(config_.engineFaults.clockStepAfterMs)) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (clockStepRecorded_) return;
+    clockStepRecorded_ = true;
+  }
+  recorder_.event(-1, "clock-step",
+                  role_ + " clock stepped by " + std::to_string(config_.engineFaults.clockStepMs) + " ms");
+}
+
+std::vector<SimSocket> EngineServer::fillAcceptQueue() {
+  // The listener's backlog is 16; a few more connects than it holds leave the rest hanging.
+  constexpr int kFillers = 24;
+  std::vector<SimSocket> fillers;
+  for (int i = 0; i < kFillers; ++i) {
+    SimSocket filler = SimSocket::startConnect(address_, port_);
+    if (filler.valid()) fillers.push_back(std::move(filler));
+  }
+  recorder_.event(-1, "accept-queue-full", role_ + " stopped accepting");
+  return fillers;
 }
 
 void EngineServer::acceptLoop() {
+  std::vector<SimSocket> fillers;
   while (run_.running()) {
+    if (afterFirstDownload(config_.engineFaults.fullAcceptQueueAfterMs)) {
+      if (fillers.empty()) fillers = fillAcceptQueue();
+      run_.pause(kAcceptSliceMs);
+      continue;
+    }
     std::string peer;
     SimSocket client = listener_.acceptClient(kAcceptSliceMs, peer);
     if (!client.valid()) continue;
@@ -454,6 +492,7 @@ void EngineServer::serveDownload(const LinkPtr& link, const RequestHeader& heade
     }
     if (streaming && !silenced) {
       runScriptedCastEvents();
+      recordClockStep();
       if (payloadFault && framesSent >= faults.payloadFaultAfterFrames) {
         if (sendPayloadFault(*link)) drainUntilClosed(*link, kHeaderWaitMs);
         break;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tools/board-sim/BoardSimConfig.h"
 #include "tools/board-sim/QztpWire.h"
@@ -49,6 +50,10 @@ class EngineServer {
   using LinkPtr = std::shared_ptr<Link>;
 
   void acceptLoop();
+  bool afterFirstDownload(int afterMs) const;
+  // Connects to this engine's own listener until its accept queue is full; the sockets hold it so.
+  std::vector<SimSocket> fillAcceptQueue();
+  void recordClockStep();
   void serve(const LinkPtr& link);
   bool readHeader(Link& link, RequestHeader& header);
   void serveNormal(Link& link, const RequestHeader& header);
@@ -96,6 +101,7 @@ class EngineServer {
   bool castEndSent_ = false;
   bool castSwitchSent_ = false;
   bool payloadFaultDone_ = false;
+  bool clockStepRecorded_ = false;
   std::atomic<uint32_t> sequence_{0};
 };
 

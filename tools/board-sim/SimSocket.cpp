@@ -96,6 +96,20 @@ SimSocket SimSocket::acceptClient(int timeoutMs, std::string& peer) {
   return SimSocket(client);
 }
 
+SimSocket SimSocket::startConnect(const std::string& address, uint16_t port) {
+  if (!isLoopbackAddress(address)) return SimSocket();
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+  SimSocket started(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!started.valid()) return SimSocket();
+  if (connect(started.fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 && errno != EINPROGRESS) {
+    return SimSocket();
+  }
+  return started;
+}
+
 long SimSocket::receiveSome(uint8_t* buffer, size_t size, int timeoutMs) {
   if (fd_ < 0) return -1;
   if (!waitFor(fd_, POLLIN, timeoutMs)) return 0;

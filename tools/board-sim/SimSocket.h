@@ -29,6 +29,9 @@ class SimSocket {
   uint16_t localPort() const;
   // Waits up to `timeoutMs` for a client; an invalid socket when none came.
   SimSocket acceptClient(int timeoutMs, std::string& peer);
+  // Starts a connect to address:port (127.0.0.0/8 only) and does not wait for it: an invalid
+  // socket when it could not start.
+  static SimSocket startConnect(const std::string& address, uint16_t port);
 
   bool valid() const { return fd_ >= 0; }
   void close();

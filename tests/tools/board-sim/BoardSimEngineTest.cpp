@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <thread>
 
@@ -55,6 +56,12 @@ class BoardSimEngineTest : public ::testing::Test {
     ASSERT_TRUE(peer.connectTo(address, sim_->enginePort()));
     ASSERT_TRUE(peer.sendBytes(simtest::requestHeader(type, requestId, lifeTime,
                                                       castId.empty() ? config_.castId : castId, config_.sessionId, 0)));
+  }
+
+  // Opens a connection of `type` and reads its response header.
+  void openAnswered(TestPeer& peer, uint8_t type, uint32_t requestId) {
+    ASSERT_NO_FATAL_FAILURE(open(peer, type, requestId));
+    ASSERT_EQ(peer.readExactly(16), kResponseHeader);
   }
 
   static PayloadRead readPayload(TestPeer& peer, int timeoutMs = 3000) {
@@ -126,6 +133,42 @@ TEST_F(BoardSimEngineTest, TimeSyncIsAnsweredOnTheEngineClock) {
   EXPECT_LE(t3, after);
   EXPECT_EQ(Bytes(answer.end() - 8, answer.end()), simtest::terminate());
   EXPECT_EQ(sim_->countEvents("time-sync-request"), 1u);
+}
+
+// The engine time of a time-sync answer, less the monotonic clock at the answer's arrival.
+int64_t engineClockLead(const Bytes& answer) {
+  const uint64_t received = monotonicMs();
+  if (answer.size() != 56u) return INT64_MIN;
+  return static_cast<int64_t>(simtest::be64(answer.data() + 40)) - static_cast<int64_t>(received);
+}
+
+TEST_F(BoardSimEngineTest, TheEngineClockStepsOnceItsFirstDownloadIsUpLongEnough) {
+  config_.engineFaults.clockStepAfterMs = 300;
+  config_.engineFaults.clockStepMs = 400;
+  startSim();
+  const int64_t before = engineClockLead(normalExchange(1, 7, 8, 32));
+  TestPeer download;
+  ASSERT_NO_FATAL_FAILURE(openAnswered(download, 1, 1));
+  ASSERT_TRUE(sim_->waitForEvents("clock-step", 1, std::chrono::milliseconds(5000)));
+  const int64_t after = engineClockLead(normalExchange(1, 9, 10, 32));
+  EXPECT_NEAR(after - before, 400, 20);
+}
+
+TEST_F(BoardSimEngineTest, AFullAcceptQueueLeavesNewConnectsHanging) {
+  config_.engineFaults.fullAcceptQueueAfterMs = 0;
+  startSim();
+  TestPeer upload;
+  ASSERT_NO_FATAL_FAILURE(openAnswered(upload, 2, 1));
+  TestPeer download;
+  ASSERT_NO_FATAL_FAILURE(openAnswered(download, 1, 2));
+  ASSERT_TRUE(sim_->waitForEvents("accept-queue-full", 1, std::chrono::milliseconds(5000)));
+  const auto start = std::chrono::steady_clock::now();
+  TestPeer late;
+  EXPECT_FALSE(late.connectTo("127.0.0.2", sim_->enginePort()));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << "refused, not hanging";
+  // The connections it has are still served.
+  EXPECT_TRUE(upload.sendBytes(simtest::extensionCommand("still served")));
+  ASSERT_TRUE(qztest::waitUntil([&] { return sim_->commands().size() == 1; }));
 }
 
 TEST_F(BoardSimEngineTest, InitialParametersCarryTheConfiguredCast) {
@@ -274,11 +317,9 @@ TEST_F(BoardSimEngineTest, DownloadWithoutANextSocketIsNeverEnded) {
 TEST_F(BoardSimEngineTest, UploadRotationAnswersTheNextSocketAndAcceptsTheTerminate) {
   startSim();
   TestPeer oldSocket;
-  open(oldSocket, 2, 1);
-  ASSERT_EQ(oldSocket.readExactly(16), kResponseHeader);
+  ASSERT_NO_FATAL_FAILURE(openAnswered(oldSocket, 2, 1));
   TestPeer nextSocket;
-  open(nextSocket, 2, 2);
-  ASSERT_EQ(nextSocket.readExactly(16), kResponseHeader);
+  ASSERT_NO_FATAL_FAILURE(openAnswered(nextSocket, 2, 2));
   oldSocket.sendBytes(simtest::terminate());
   ASSERT_TRUE(sim_->waitForEvents("upload-terminate", 1));
   oldSocket.close();
