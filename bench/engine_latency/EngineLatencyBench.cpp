@@ -1,8 +1,11 @@
-// engine_latency: streams a pre-encoded 1920x1080 H.264 stream from the board simulator (its own
-// process) through the whole engine (this process, play delay 0) at 30 and at 60 frames/s, and
-// measures per frame the time from the simulator's send (it reports each frame's sequence number
-// and monotonic send time) to the engine's push to the application, plus the engine's CPU time
-// and this process's peak memory. Prints `name: value unit` lines.
+// engine_latency: streams pre-encoded 1920x1080 H.264 streams from the board simulator (its own
+// process) through the whole engine (this process, play delay 0) at 30 and at 60 frames/s: a
+// flat picture (a few KB a frame) and a board-like one (textured, about 4 Mbit/s at 30
+// frames/s, IDRs well above 100 KB). For the frames the simulator sent inside the measurement
+// window it measures the time from the send (the simulator reports each frame's sequence
+// number and monotonic send time) to the engine's push to the application, large frames
+// (64 KiB and more) on their own line, and frames never pushed; plus the engine's CPU time,
+// allocations and this process's peak memory. Prints `name: value unit` lines.
 //   engine_latency [--seconds N] [--rates 30,60]
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -60,6 +62,9 @@ using Clock = std::chrono::steady_clock;
 
 const char kPasscode[] = "bench-pass";
 constexpr size_t kMostFrames = 1 << 16;
+constexpr int32_t kLargeFrameBytes = 64 * 1024;
+// Frames sent just before the window ends still have this long to be pushed.
+constexpr auto kDrainTime = std::chrono::seconds(1);
 
 int64_t monotonicMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -69,6 +74,7 @@ int64_t monotonicMicros() {
 struct PushRecord {
   std::vector<int32_t> sequence = std::vector<int32_t>(kMostFrames);
   std::vector<int64_t> pushedAtUs = std::vector<int64_t>(kMostFrames);
+  std::vector<int32_t> bytes = std::vector<int32_t>(kMostFrames);
   std::atomic<size_t> count{0};
 };
 PushRecord g_pushes;
@@ -83,6 +89,7 @@ void onPush(const CM_VideoPushData* data) {
   if (index >= kMostFrames) return;
   g_pushes.sequence[index] = data->sequenceNo;
   g_pushes.pushedAtUs[index] = now;
+  g_pushes.bytes[index] = data->size;
   g_pushes.count.store(index + 1, std::memory_order_release);
 }
 
@@ -222,26 +229,83 @@ double percentile(std::vector<double> values, double share) {
 }
 
 // The fixture program prints "picture N: TYPE, B bytes, ..." per picture.
-std::string averageFrameBytes(const std::string& fixtureOutput) {
+std::string streamSummary(const std::string& fixtureOutput) {
   std::istringstream lines(fixtureOutput);
   std::string line;
-  size_t pictures = 0, bytes = 0;
+  size_t pictures = 0, bytes = 0, largest = 0;
   while (std::getline(lines, line)) {
     const size_t comma = line.find(", ");
     if (line.rfind("picture ", 0) != 0 || comma == std::string::npos) continue;
-    bytes += std::strtoul(line.c_str() + comma + 2, nullptr, 10);
+    const size_t size = std::strtoul(line.c_str() + comma + 2, nullptr, 10);
+    bytes += size;
+    largest = std::max(largest, size);
     ++pictures;
   }
-  return std::to_string(pictures == 0 ? 0 : bytes / pictures) + " bytes a picture on average";
+  const size_t average = pictures == 0 ? 0 : bytes / pictures;
+  return std::to_string(pictures) + " pictures cycled, " + std::to_string(average) + " bytes a picture on average (" +
+         std::to_string(average * 8 * 30 / 1000) + " kbit/s at 30 frames/s), largest " + std::to_string(largest) +
+         " bytes";
 }
 
-bool measure(const std::string& stream, int rate, int seconds) {
+struct Stream {
+  std::string name;  // "flat" or "board", as h264-fixture's --picture takes it
+  std::string path;
+};
+
+// Connects the engine to the simulator until a cast starts; false after 50 tries.
+bool startCast() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    {
+      std::lock_guard<std::mutex> guard(g_statusLock);
+      g_statuses.clear();
+    }
+    qzccm_client_connect();
+    if (waitForCastStart(std::chrono::milliseconds(5000))) return true;
+    qzccm_client_disconnect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+void printLatencies(const std::string& name, const std::vector<double>& latencies) {
+  std::printf("%s_p50: %.3f ms\n", name.c_str(), percentile(latencies, 0.50));
+  std::printf("%s_p99: %.3f ms\n", name.c_str(), percentile(latencies, 0.99));
+  std::printf("%s_max: %.3f ms\n", name.c_str(), percentile(latencies, 1.0));
+}
+
+// What the window's frames went through: only frames the simulator sent inside the window.
+struct WindowFrames {
+  size_t sent = 0, pushed = 0, repeated = 0, large = 0;
+  std::vector<double> latencies, largeLatencies;
+};
+
+WindowFrames framesSentIn(int64_t startUs, int64_t endUs, const std::vector<int64_t>& sentAtUs, size_t pushes) {
+  WindowFrames frames;
+  std::vector<int> times(kMostFrames, 0);
+  for (size_t i = 0; i < pushes; ++i) {
+    const int32_t sequence = g_pushes.sequence[i];
+    if (sequence < 0 || static_cast<size_t>(sequence) >= kMostFrames) continue;
+    const int64_t sentAt = sentAtUs[static_cast<size_t>(sequence)];
+    if (sentAt < startUs || sentAt >= endUs) continue;
+    if (times[static_cast<size_t>(sequence)]++ > 0) continue;
+    const double latency = (g_pushes.pushedAtUs[i] - sentAt) / 1000.0;
+    frames.latencies.push_back(latency);
+    if (g_pushes.bytes[i] >= kLargeFrameBytes) frames.largeLatencies.push_back(latency);
+  }
+  for (int64_t sentAt : sentAtUs) frames.sent += sentAt >= startUs && sentAt < endUs ? 1 : 0;
+  for (int count : times) frames.repeated += count > 1 ? count - 1 : 0;
+  frames.pushed = frames.latencies.size();
+  frames.large = frames.largeLatencies.size();
+  return frames;
+}
+
+bool measure(const Stream& stream, int rate, int seconds) {
   const int port = freePort();
-  const std::string name = "1080p" + std::to_string(rate);
+  const std::string name = stream.name + "_1080p" + std::to_string(rate);
   SimProcess sim;
   if (port <= 0 || !sim.start({QZ_BOARD_SIM_PROGRAM, "--server", "127.0.0.1:" + std::to_string(port), "--engine",
                                "127.0.0.2:" + std::to_string(port), "--passcode", kPasscode, "--run-seconds",
-                               std::to_string(seconds + 30), "--frames", stream, "--video",
+                               std::to_string(seconds + 30), "--frames", stream.path, "--video",
                                "1920x1080@" + std::to_string(rate), "--play-delay", "0", "--no-board"})) {
     std::fprintf(stderr, "engine_latency: the simulator did not start\n");
     return false;
@@ -249,20 +313,7 @@ bool measure(const std::string& stream, int rate, int seconds) {
   setConfig("QZ_SERVER_PORT", std::to_string(port));
   setConfig("QZ_ENGINE_PORT", std::to_string(port));
   g_pushes.count.store(0);
-  bool started = false;
-  for (int attempt = 0; attempt < 50 && !started; ++attempt) {
-    {
-      std::lock_guard<std::mutex> guard(g_statusLock);
-      g_statuses.clear();
-    }
-    qzccm_client_connect();
-    started = waitForCastStart(std::chrono::milliseconds(5000));
-    if (!started) {
-      qzccm_client_disconnect();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-  if (!started) {
+  if (!startCast()) {
     std::fprintf(stderr, "engine_latency: no cast started\n");
     return false;
   }
@@ -274,45 +325,28 @@ bool measure(const std::string& stream, int rate, int seconds) {
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const double cpuUsed = cpuSeconds() - cpuBefore;
   const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-  const size_t pushed = g_pushes.count.load(std::memory_order_acquire);
+  const size_t pushedInWindow = g_pushes.count.load(std::memory_order_acquire) - pushedBefore;
   const size_t allocations = g_allocations.load() - allocationsBefore;
   const int64_t windowEndUs = monotonicMicros();
+  std::this_thread::sleep_for(kDrainTime);
+  const size_t pushes = g_pushes.count.load(std::memory_order_acquire);
   qzccm_client_disconnect();
   sim.stop();
 
-  const std::vector<int64_t> sent = sim.sendTimes();
-  std::vector<double> latencies;
-  std::map<int32_t, int> seen;
-  for (size_t i = 0; i < pushed; ++i) {
-    ++seen[g_pushes.sequence[i]];
-    const int32_t sequence = g_pushes.sequence[i];
-    if (sequence >= 0 && static_cast<size_t>(sequence) < kMostFrames && sent[sequence] >= 0) {
-      latencies.push_back((g_pushes.pushedAtUs[i] - sent[sequence]) / 1000.0);
-    }
-  }
-  size_t sentInWindow = 0;
-  for (int64_t sentAt : sent) sentInWindow += sentAt >= windowStartUs && sentAt < windowEndUs ? 1 : 0;
-  size_t lost = 0, repeated = 0;
-  if (!seen.empty()) {
-    for (int32_t sequence = seen.begin()->first; sequence <= seen.rbegin()->first; ++sequence) {
-      auto found = seen.find(sequence);
-      lost += found == seen.end() ? 1 : 0;
-      repeated += found != seen.end() && found->second > 1 ? found->second - 1 : 0;
-    }
-  }
-  std::printf("%s_frames_sent: %zu frames in %.1f s\n", name.c_str(), sentInWindow, wall);
-  std::printf("%s_frames_pushed: %zu frames\n", name.c_str(), pushed);
-  std::printf("%s_latency_p50: %.3f ms\n", name.c_str(), percentile(latencies, 0.50));
-  std::printf("%s_latency_p99: %.3f ms\n", name.c_str(), percentile(latencies, 0.99));
-  std::printf("%s_latency_max: %.3f ms\n", name.c_str(), percentile(latencies, 1.0));
-  std::printf("%s_frames_lost: %zu frames\n", name.c_str(), lost);
-  std::printf("%s_frames_repeated: %zu frames\n", name.c_str(), repeated);
+  const WindowFrames frames = framesSentIn(windowStartUs, windowEndUs, sim.sendTimes(), pushes);
+  std::printf("%s_frames_sent: %zu frames in %.1f s\n", name.c_str(), frames.sent, wall);
+  std::printf("%s_frames_pushed: %zu frames\n", name.c_str(), frames.pushed);
+  printLatencies(name + "_latency", frames.latencies);
+  std::printf("%s_large_frames: %zu frames of 64 KiB or more\n", name.c_str(), frames.large);
+  if (frames.large > 0) printLatencies(name + "_large_latency", frames.largeLatencies);
+  std::printf("%s_frames_lost: %zu frames\n", name.c_str(), frames.sent - frames.pushed);
+  std::printf("%s_frames_repeated: %zu frames\n", name.c_str(), frames.repeated);
   std::printf("%s_allocations_per_frame: %.2f (process-wide, %zu in the window)\n", name.c_str(),
-              pushed > pushedBefore ? double(allocations) / double(pushed - pushedBefore) : 0.0, allocations);
+              pushedInWindow > 0 ? double(allocations) / double(pushedInWindow) : 0.0, allocations);
   std::printf("%s_cpu: %.2f %% of one core\n", name.c_str(), 100.0 * cpuUsed / wall);
   std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), peakRssKb() / 1024.0);
   std::fflush(stdout);
-  return pushed > 0;
+  return frames.pushed > 0;
 }
 
 }  // namespace
@@ -331,15 +365,18 @@ int main(int argc, char** argv) {
   }
   char folder[] = "/tmp/engine_latency.XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
-  const std::string stream = std::string(folder) + "/stream.h264";
-  std::string fixtureOutput;
-  if (!run({QZ_H264_FIXTURE_PROGRAM, "--size", "1920x1080", "--frames", "60", "--idr", "0", "--rate", "30", "--bitrate",
-            "4000000", stream},
-           fixtureOutput)) {
-    std::fprintf(stderr, "engine_latency: the stream could not be encoded\n");
-    return 1;
+  std::vector<Stream> streams = {{"flat", std::string(folder) + "/flat.h264"},
+                                 {"board", std::string(folder) + "/board.h264"}};
+  for (const Stream& stream : streams) {
+    std::string fixtureOutput;
+    if (!run({QZ_H264_FIXTURE_PROGRAM, "--size", "1920x1080", "--frames", "60", "--idr", "0", "--rate", "30",
+              "--bitrate", "4000000", "--picture", stream.name, stream.path},
+             fixtureOutput)) {
+      std::fprintf(stderr, "engine_latency: the %s stream could not be encoded\n", stream.name.c_str());
+      return 1;
+    }
+    std::printf("%s_stream: 1920x1080, %s\n", stream.name.c_str(), streamSummary(fixtureOutput).c_str());
   }
-  std::printf("stream: 1920x1080, 60 pictures cycled, %s\n", averageFrameBytes(fixtureOutput).c_str());
   setConfig("QZ_SERVER_ADDRESS", "127.0.0.1");
   setConfig("QZ_APP_PASSWORD", kPasscode);
   CM_CallbackFuncs callbacks{onCastNotify};
@@ -349,8 +386,10 @@ int main(int argc, char** argv) {
   std::printf("engine_start_rss: %.1f MB\n", peakRssKb() / 1024.0);
   std::printf("engine_start_allocations: %zu\n", g_allocations.load());
   bool ok = true;
-  for (int rate : rates) ok = measure(stream, rate, seconds) && ok;
-  unlink(stream.c_str());
+  for (const Stream& stream : streams) {
+    for (int rate : rates) ok = measure(stream, rate, seconds) && ok;
+  }
+  for (const Stream& stream : streams) unlink(stream.path.c_str());
   rmdir(folder);
   return ok ? 0 : 1;
 }

@@ -1,14 +1,18 @@
-// h264-fixture: writes a small constrained-baseline Annex-B test stream. Every picture has a
-// top half in a colour that changes from picture to picture and a bottom half in one fixed
-// colour; IDRs at the requested picture numbers, P pictures between. Prints one line per
-// picture (number, type, bytes, colours) so a test can state what it expects.
-//   h264-fixture [--size WxH] [--frames N] [--idr 0,6] [--bitrate BPS] [--rate FPS] OUTPUT
+// h264-fixture: writes a small constrained-baseline Annex-B test stream. Every flat picture
+// has a top half in a colour that changes from picture to picture and a bottom half in one
+// fixed colour; with --picture board the pictures are board-like ones (BoardPictures), which
+// cost what a real cast does. IDRs at the requested picture numbers, P pictures between.
+// Prints one line per picture (number, type, bytes, colours) so a test can state what it
+// expects.
+//   h264-fixture [--size WxH] [--frames N] [--idr 0,6] [--bitrate BPS] [--rate FPS]
+//                [--picture flat|board] OUTPUT
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "tools/h264-encoder/BoardPicture.h"
 #include "tools/h264-encoder/H264Encoder.h"
 
 namespace {
@@ -25,6 +29,7 @@ struct Options {
   qztool::H264EncoderSettings settings{160, 96, 30.0f, 200000};
   int frames = 8;
   std::set<int> idrs = {0, 6};
+  bool boardPictures = false;
   std::string output;
 };
 
@@ -55,6 +60,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.settings.bitrate = std::atoi(argv[++i]);
     } else if (arg == "--rate" && hasValue) {
       options.settings.frameRate = static_cast<float>(std::atof(argv[++i]));
+    } else if (arg == "--picture" && hasValue) {
+      const std::string kind = argv[++i];
+      if (kind != "flat" && kind != "board") return false;
+      options.boardPictures = kind == "board";
     } else if (options.output.empty() && !arg.empty() && arg[0] != '-') {
       options.output = arg;
     } else {
@@ -84,7 +93,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: h264-fixture [--size WxH] [--frames N] [--idr 0,6] [--bitrate BPS] [--rate FPS] OUTPUT\n");
+                 "usage: h264-fixture [--size WxH] [--frames N] [--idr 0,6] [--bitrate BPS] [--rate FPS] "
+                 "[--picture flat|board] OUTPUT\n");
     return 2;
   }
   qztool::H264Encoder encoder;
@@ -95,10 +105,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int width = options.settings.width, height = options.settings.height;
+  const qztool::BoardPictures board(options.boardPictures ? width : 0, height);
   for (int n = 0; n < options.frames; ++n) {
     const Colour top = kTopColours[n % (sizeof kTopColours / sizeof kTopColours[0])];
     qztool::I420Picture picture = qztool::I420Picture::filled(width, height, top.y, top.u, top.v);
     picture.fillRows(height / 2, height, kBottomColour.y, kBottomColour.u, kBottomColour.v);
+    if (options.boardPictures) picture = board.picture(n);
     if (n > 0 && options.idrs.count(n) > 0) encoder.requestIdr();
     qztool::H264AccessUnit unit;
     if (!encoder.encode(picture, unit) ||
@@ -107,8 +119,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "h264-fixture: picture %d cannot be written\n", n);
       return 1;
     }
-    std::printf("picture %d: %s, %zu bytes, top YUV %d,%d,%d, bottom YUV %d,%d,%d\n", n, typeName(unit.type),
-                unit.bytes.size(), top.y, top.u, top.v, kBottomColour.y, kBottomColour.u, kBottomColour.v);
+    if (options.boardPictures) {
+      std::printf("picture %d: %s, %zu bytes, board picture\n", n, typeName(unit.type), unit.bytes.size());
+    } else {
+      std::printf("picture %d: %s, %zu bytes, top YUV %d,%d,%d, bottom YUV %d,%d,%d\n", n, typeName(unit.type),
+                  unit.bytes.size(), top.y, top.u, top.v, kBottomColour.y, kBottomColour.u, kBottomColour.v);
+    }
   }
   return std::fclose(out) == 0 ? 0 : 1;
 }
