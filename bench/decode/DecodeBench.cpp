@@ -1,5 +1,5 @@
-// decode: how fast QZCCUH264Decoder turns 720p and 1080p board streams into pictures, on one
-// thread, next to a bare OpenH264 loop doing the same calls on the same stream.
+// decode: how fast QZCCUH264Decoder turns 720p, 1080p and 4K board-like streams into
+// pictures, on one thread, next to a bare OpenH264 loop doing the same calls on the same stream.
 // Prints `name: value unit` lines.
 #include <wels/codec_api.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/QZCCUH264Decoder.h"
+#include "tools/h264-encoder/BoardPicture.h"
 #include "tools/h264-encoder/H264Encoder.h"
 
 namespace {
@@ -20,35 +21,21 @@ using Clock = std::chrono::steady_clock;
 struct Stream {
   std::string name;
   int width, height, bitrate;
+  // Fewer pictures and rounds for the largest stream keep the run short.
+  int pictures, rounds;
   std::vector<qztool::H264AccessUnit> units;
 };
 
-const int kPictures = 300;
 const int kIdrEvery = 60;
-const int kRounds = 5;
-
-// A whiteboard-like picture: a light, slightly textured background, a dark box moving
-// across it and a stroke that grows picture by picture.
-qztool::I420Picture boardPicture(int width, int height, int n) {
-  qztool::I420Picture p = qztool::I420Picture::filled(width, height, 220, 128, 128);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) p.y[y * width + x] = static_cast<uint8_t>(212 + (x * 7 + y * 13) % 16);
-  }
-  const int boxX = (n * 8) % (width - 200), boxY = height / 3;
-  for (int y = boxY; y < boxY + 120; ++y) std::memset(&p.y[y * width + boxX], 40, 200);
-  for (int y = boxY / 2; y < boxY / 2 + 120 / 2; ++y) std::memset(&p.u[y * (width / 2) + boxX / 2], 160, 100);
-  const int strokeLength = std::min(width - 40, n * width / kPictures);
-  for (int y = height * 3 / 4; y < height * 3 / 4 + 6; ++y) std::memset(&p.y[y * width + 20], 16, strokeLength);
-  return p;
-}
 
 bool encodeStream(Stream& s) {
   qztool::H264Encoder encoder;
   if (!encoder.initialize({s.width, s.height, 30.0f, s.bitrate})) return false;
-  for (int n = 0; n < kPictures; ++n) {
+  const qztool::BoardPictures board(s.width, s.height);
+  for (int n = 0; n < s.pictures; ++n) {
     if (n > 0 && n % kIdrEvery == 0) encoder.requestIdr();
     qztool::H264AccessUnit unit;
-    if (!encoder.encode(boardPicture(s.width, s.height, n), unit)) return false;
+    if (!encoder.encode(board.picture(n), unit)) return false;
     s.units.push_back(std::move(unit));
   }
   return true;
@@ -144,7 +131,9 @@ void report(const std::string& name, const Timings& t) {
 }  // namespace
 
 int main() {
-  Stream streams[] = {{"720p", 1280, 720, 2000000, {}}, {"1080p", 1920, 1080, 4000000, {}}};
+  Stream streams[] = {{"720p", 1280, 720, 2000000, 300, 5, {}},
+                      {"1080p", 1920, 1080, 4000000, 300, 5, {}},
+                      {"4k", 3840, 2160, 16000000, 120, 2, {}}};
   for (Stream& s : streams) {
     if (!encodeStream(s)) {
       std::fprintf(stderr, "decode: the %s stream cannot be encoded\n", s.name.c_str());
@@ -152,10 +141,10 @@ int main() {
     }
     size_t bytes = 0;
     for (const auto& unit : s.units) bytes += unit.bytes.size();
-    std::printf("%s_stream: %d pictures, %d bit/s target, %zu bytes, IDR every %d\n", s.name.c_str(), kPictures,
+    std::printf("%s_stream: %d pictures, %d bit/s target, %zu bytes, IDR every %d\n", s.name.c_str(), s.pictures,
                 s.bitrate, bytes, kIdrEvery);
     Timings wrapper, bare;
-    for (int round = 0; round < kRounds; ++round) timeRound(s, wrapper, bare);
+    for (int round = 0; round < s.rounds; ++round) timeRound(s, wrapper, bare);
     report(s.name + "_wrapper", wrapper);
     report(s.name + "_bare", bare);
     std::printf("%s_wrapper_cost: %.1f %%\n", s.name.c_str(), (wrapper.totalMs / bare.totalMs - 1.0) * 100.0);
