@@ -19,9 +19,13 @@ void QuadCommand::init(float globalZOrder, GLuint textureId, GLProgramState* pro
 }
 
 void QuadCommand::execute() {
-  QuadCommand* self = this;
   std::vector<V2F_C4F_T2F> vertices;
-  drawBatch(&self, 1, vertices);
+  appendTriangles(vertices);
+  if (vertices.empty() || !applyState()) return;
+  auto count = static_cast<GLsizei>(vertices.size());
+  if (StreamingVertexBuffer::getInstance()->vertexAttribPointers(vertices.data(), count)) {
+    glDrawArrays(GL_TRIANGLES, 0, count);
+  }
 }
 
 bool QuadCommand::drawsAlike(const QuadCommand& other) const {
@@ -32,23 +36,14 @@ bool QuadCommand::drawsAlike(const QuadCommand& other) const {
          _programState->hasSameUniformValues(*other._programState);
 }
 
-void QuadCommand::drawBatch(QuadCommand* const* commands, size_t count, std::vector<V2F_C4F_T2F>& vertices) {
-  if (count == 0 || commands[0]->_programState == nullptr) return;
-  vertices.clear();
-  for (size_t n = 0; n < count; ++n) commands[n]->appendTriangles(vertices);
-  if (vertices.empty()) return;
-  commands[0]->applyState();
-  StreamingVertexBuffer::getInstance()->vertexAttribPointers(vertices.data(), static_cast<GLsizei>(vertices.size()));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-}
-
-// The vertices are in world points already: the built-in model-view is the identity.
-void QuadCommand::applyState() const {
+bool QuadCommand::applyState() const {
+  if (_programState == nullptr) return false;
   _programState->apply(Mat4::IDENTITY);
   if (_textureId != 0) GL::bindTexture2D(_textureId);
   GL::blendFunc(_blendFunc.src, _blendFunc.dst);
   GL::enableVertexAttribs(_textureId != 0 ? GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX
                                           : GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
+  return true;
 }
 
 void QuadCommand::appendTriangles(std::vector<V2F_C4F_T2F>& vertices) const {
@@ -62,7 +57,6 @@ void QuadCommand::appendTriangles(std::vector<V2F_C4F_T2F>& vertices) const {
     const V2F_C4F_T2F_Quad& quad = _quads[n];
     const V2F_C4F_T2F topLeft = toWorld(quad.topLeft), bottomLeft = toWorld(quad.bottomLeft);
     const V2F_C4F_T2F topRight = toWorld(quad.topRight), bottomRight = toWorld(quad.bottomRight);
-    // The strip's two triangles, each corner in the order the strip would take it.
     vertices.insert(vertices.end(), {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight});
   }
 }

@@ -28,8 +28,11 @@ class QuadCommand : public RenderCommand {
 
   // True when `other`'s quads can go in one batch after this command's.
   bool drawsAlike(const QuadCommand& other) const;
-  // Draws the commands, which all draw alike, as one batch; `vertices` is scratch space.
-  static void drawBatch(QuadCommand* const* commands, size_t count, std::vector<V2F_C4F_T2F>& vertices);
+  // Two triangles a quad, in world points; each quad's corners in the order its strip takes them.
+  void appendTriangles(std::vector<V2F_C4F_T2F>& vertices) const;
+  // Program (the built-in model-view the identity, since the vertices are in world points),
+  // texture, blend function and attributes for drawing the vertices; false without a program.
+  bool applyState() const;
 
   GLuint getTextureId() const { return _textureId; }
   GLProgramState* getGLProgramState() const { return _programState; }
@@ -37,10 +40,6 @@ class QuadCommand : public RenderCommand {
   size_t getQuadCount() const { return _quadCount; }
 
  private:
-  void applyState() const;
-  // Two triangles a quad, in world points.
-  void appendTriangles(std::vector<V2F_C4F_T2F>& vertices) const;
-
   GLuint _textureId = 0;
   GLProgramState* _programState = nullptr;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

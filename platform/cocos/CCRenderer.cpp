@@ -11,7 +11,9 @@ namespace cocos2d {
 
 namespace {
 
-bool isQuadCommand(const RenderCommand* command) { return command->getType() == RenderCommand::Type::QUAD_COMMAND; }
+QuadCommand* asQuadCommand(RenderCommand* command) {
+  return command->getType() == RenderCommand::Type::QUAD_COMMAND ? static_cast<QuadCommand*>(command) : nullptr;
+}
 
 }  // namespace
 
@@ -25,31 +27,51 @@ void Renderer::render() {
   std::stable_sort(_drawing.begin(), _drawing.end(), [](const RenderCommand* a, const RenderCommand* b) {
     return a->getGlobalOrder() < b->getGlobalOrder();
   });
-  _quadBatches = 0;
   GL::invalidateStateCache();
-  StreamingVertexBuffer::getInstance()->beginFrame();
+  StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
+  stream->beginFrame();
+  gatherQuadBatches();
+  const StreamingVertexBuffer::Place quads = stream->copy(_vertices.data(), _vertices.size());
+  // The attributes point into the copy until a command of another kind draws.
+  bool pointed = false;
+  auto batch = _batches.begin();
   for (size_t next = 0; next < _drawing.size();) {
-    if (isQuadCommand(_drawing[next])) {
-      next = drawQuadRun(_drawing, next);
-    } else {
+    if (batch == _batches.end() || batch->firstCommand != next) {
       _drawing[next++]->execute();
+      pointed = false;
+      continue;
     }
+    if (batch->vertexCount > 0 && asQuadCommand(_drawing[next])->applyState()) {
+      if (!pointed) stream->vertexAttribPointers(quads);
+      pointed = true;
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch->firstVertex), static_cast<GLsizei>(batch->vertexCount));
+    }
+    next = batch->endCommand;
+    ++batch;
   }
   _drawing.clear();
 }
 
-size_t Renderer::drawQuadRun(const std::vector<RenderCommand*>& commands, size_t first) {
-  auto* head = static_cast<QuadCommand*>(commands[first]);
-  _batch.assign(1, head);
-  size_t next = first + 1;
-  for (; next < commands.size() && isQuadCommand(commands[next]); ++next) {
-    auto* command = static_cast<QuadCommand*>(commands[next]);
-    if (!head->drawsAlike(*command)) break;
-    _batch.push_back(command);
+void Renderer::gatherQuadBatches() {
+  _batches.clear();
+  _vertices.clear();
+  for (size_t next = 0; next < _drawing.size();) {
+    QuadCommand* head = asQuadCommand(_drawing[next]);
+    if (head == nullptr) {
+      ++next;
+      continue;
+    }
+    QuadBatch batch{next, next, _vertices.size(), 0};
+    for (QuadCommand* command = head; command != nullptr && head->drawsAlike(*command);) {
+      command->appendTriangles(_vertices);
+      ++batch.endCommand;
+      command = batch.endCommand < _drawing.size() ? asQuadCommand(_drawing[batch.endCommand]) : nullptr;
+    }
+    batch.vertexCount = _vertices.size() - batch.firstVertex;
+    // A batch without vertices draws nothing, but its commands are done.
+    _batches.push_back(batch);
+    next = batch.endCommand;
   }
-  QuadCommand::drawBatch(_batch.data(), _batch.size(), _vertices);
-  ++_quadBatches;
-  return next;
 }
 
 void Renderer::clean() { _commands.clear(); }

@@ -56,9 +56,7 @@ bool StreamingVertexBuffer::vertexAttribPointer(GLuint index, GLint size, GLenum
   }
   size_t step = stride == 0 ? element : static_cast<size_t>(stride);
   size_t offset = upload(data, step * static_cast<size_t>(vertexCount - 1) + element);
-  glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(step),
-                        reinterpret_cast<const void*>(offset));
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  pointAttributes(offset, static_cast<GLsizei>(step), {{index, size, type, normalized, 0}});
   return true;
 }
 
@@ -72,21 +70,45 @@ bool StreamingVertexBuffer::vertexAttribPointers(const void* data, GLsizei verte
       return false;
     }
   }
-  size_t offset = upload(data, static_cast<size_t>(stride) * static_cast<size_t>(vertexCount));
+  pointAttributes(upload(data, static_cast<size_t>(stride) * static_cast<size_t>(vertexCount)), stride, attributes);
+  return true;
+}
+
+bool StreamingVertexBuffer::vertexAttribPointers(const V2F_C4F_T2F* vertices, GLsizei vertexCount) {
+  if (vertices == nullptr || vertexCount < 1) {
+    refuse(GLProgram::VERTEX_ATTRIB_POSITION, GL_FLOAT, 2, vertexCount);
+    return false;
+  }
+  vertexAttribPointers(copy(vertices, static_cast<size_t>(vertexCount)));
+  return true;
+}
+
+StreamingVertexBuffer::Place StreamingVertexBuffer::copy(const V2F_C4F_T2F* vertices, size_t vertexCount) {
+  if (vertices == nullptr || vertexCount == 0) return Place();
+  Place place;
+  place.offset = upload(vertices, vertexCount * sizeof(V2F_C4F_T2F));
+  place.buffer = _buffer;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return place;
+}
+
+void StreamingVertexBuffer::vertexAttribPointers(const Place& place) {
+  if (place.buffer == 0) return;
+  GL::bindSharedVertexArray();
+  glBindBuffer(GL_ARRAY_BUFFER, place.buffer);
+  pointAttributes(place.offset, sizeof(V2F_C4F_T2F),
+                  {{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, position)},
+                   {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, color)},
+                   {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, texCoord)}});
+}
+
+void StreamingVertexBuffer::pointAttributes(size_t offset, GLsizei stride,
+                                            std::initializer_list<Attribute> attributes) {
   for (const Attribute& attribute : attributes) {
     glVertexAttribPointer(attribute.index, attribute.size, attribute.type, attribute.normalized, stride,
                           reinterpret_cast<const void*>(offset + attribute.offset));
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  return true;
-}
-
-bool StreamingVertexBuffer::vertexAttribPointers(const V2F_C4F_T2F* vertices, GLsizei vertexCount) {
-  return vertexAttribPointers(
-      vertices, vertexCount, sizeof(V2F_C4F_T2F),
-      {{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, position)},
-       {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, color)},
-       {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, offsetof(V2F_C4F_T2F, texCoord)}});
 }
 
 size_t StreamingVertexBuffer::upload(const void* data, size_t bytes) {

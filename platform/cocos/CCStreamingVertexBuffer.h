@@ -43,6 +43,18 @@ class StreamingVertexBuffer {
   // The engine's own vertices: position, colour and texture coordinate on the attributes of
   // those names (GLProgram::VERTEX_ATTRIB_*).
   bool vertexAttribPointers(const V2F_C4F_T2F* vertices, GLsizei vertexCount);
+
+  // Where a copy went. It stays there until the next frame begins.
+  struct Place {
+    GLuint buffer = 0;
+    size_t offset = 0;
+  };
+  // Copies engine vertices in one upload without pointing anything at them, so that several
+  // draws of the frame can take their parts of one copy; none for no vertices.
+  Place copy(const V2F_C4F_T2F* vertices, size_t vertexCount);
+  // Points the engine's attributes at vertices copied earlier in this frame; vertex n of the
+  // copy is then vertex n of a draw.
+  void vertexAttribPointers(const Place& place);
   // Called by the renderer before a frame: the space of the last frame is free again.
   void beginFrame();
   // Forgets the buffers after the context that owned them is gone.
@@ -52,6 +64,9 @@ class StreamingVertexBuffer {
   StreamingVertexBuffer() = default;
   // Copies `bytes` at `data` into the current buffer, left bound; the offset of the copy.
   size_t upload(const void* data, size_t bytes);
+  // glVertexAttribPointer for each attribute of vertices at `offset` in the bound buffer, which
+  // is unbound afterwards.
+  static void pointAttributes(size_t offset, GLsizei stride, std::initializer_list<Attribute> attributes);
   // Room for `bytes` more in the bound current buffer, moving to a fresh one when it is full;
   // the offset to use.
   size_t reserve(size_t bytes);

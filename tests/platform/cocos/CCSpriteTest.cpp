@@ -139,3 +139,31 @@ TEST(CCSpriteTest, BatchingKeepsWhatCoversWhat) {
     EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadBatchCount(), c.batches);
   }
 }
+
+// A command of another kind between sprites of one texture ends their batch; the sprites after
+// it still draw their own vertices, not the ones that command pointed GL at.
+TEST(CCSpriteTest, SpritesAfterInkDrawTheirOwnQuads) {
+  GLViewImpl* view = qztest::openWindow(400, 300, 400, 300);
+  Texture2D* white = qztest::solidTexture(60, Color4B(255, 255, 255, 255));
+  Scene* scene = Scene::create();
+  auto addSprite = [&](float x, const Color3B& tint) {
+    Sprite* sprite = Sprite::createWithTexture(white);
+    sprite->setPosition(x, 150.0f);
+    sprite->setColor(tint);
+    scene->addChild(sprite);
+  };
+  addSprite(60.0f, Color3B::RED);
+  DrawNode* ink = DrawNode::create();
+  ink->drawSegment(Vec2(180.0f, 120.0f), Vec2(220.0f, 180.0f), 8.0f, Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+  scene->addChild(ink);
+  addSprite(340.0f, Color3B::GREEN);
+  addSprite(300.0f, Color3B::BLUE);
+  Director::getInstance()->runWithScene(scene);
+
+  auto frame = qztest::captureFrame(view);
+  ASSERT_TRUE(frame.has_value());
+  qztest::expectPixels(*frame, {atDesign(60, 150, kRed), atDesign(200, 150, Color4B(0, 0, 255, 255)),
+                                atDesign(360, 150, Color4B(0, 255, 0, 255)),
+                                atDesign(300, 150, Color4B(0, 0, 255, 255)), atDesign(200, 60, kBlack)});
+  EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadBatchCount(), 2u);
+}
