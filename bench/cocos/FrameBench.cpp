@@ -5,7 +5,8 @@
 // area as the still ones), and the labels and sprites alone.
 // Each case draws its frames alternately through the engine layer and through bare GL drawing
 // the same quads from the same pictures with the same uploads (the frame's vertices in one
-// buffer, one draw per texture), and prints the ratio of the two.
+// buffer, one draw per texture), and prints the ratio of the two, and each side's own CPU
+// time on the main thread.
 // Needs a display (run it under xvfb-run). Prints `name: value unit` lines.
 #include <gtk/gtk.h>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -416,34 +418,49 @@ void clearWindow() {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A frame's wall time, and the main thread's own CPU time in it (what the layer itself adds
+// shows there even when the rasteriser's threads make the wall time).
+struct FrameCost {
+  double wallMs, cpuMs;
+};
+
+FrameCost timed(const std::function<void()>& frame) {
+  Clock::time_point start = Clock::now();
+  double cpuStart = threadCpuMs();
+  frame();
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), threadCpuMs() - cpuStart};
 }
 
 // One frame as the window draws it, ending when the GL work is done.
-double engineFrameMs(GLViewImpl* view, const EngineScreen& screen, bool changeTexts, int frame) {
-  Clock::time_point start = Clock::now();
-  if (changeTexts) {
-    for (Label* label : screen.labels) label->setString(labelText(true, frame));
-  }
-  beginFrame(view);
-  Renderer* renderer = Director::getInstance()->getRenderer();
-  renderer->clean();
-  Director::getInstance()->mainLoop(1.0f / 60.0f);
-  clearWindow();
-  renderer->render();
-  glFinish();
-  return millisecondsSince(start);
+FrameCost engineFrame(GLViewImpl* view, const EngineScreen& screen, bool changeTexts, int frame) {
+  return timed([&] {
+    if (changeTexts) {
+      for (Label* label : screen.labels) label->setString(labelText(true, frame));
+    }
+    beginFrame(view);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->clean();
+    Director::getInstance()->mainLoop(1.0f / 60.0f);
+    clearWindow();
+    renderer->render();
+    glFinish();
+  });
 }
 
-double bareFrameMs(GLViewImpl* view, BareScreen& bare, bool withVideo, bool changeTexts, int frame) {
-  Clock::time_point start = Clock::now();
-  if (changeTexts) bare.setTexts(true, frame);
-  beginFrame(view);
-  clearWindow();
-  bare.draw(withVideo);
-  glFinish();
-  return millisecondsSince(start);
+FrameCost bareFrame(GLViewImpl* view, BareScreen& bare, bool withVideo, bool changeTexts, int frame) {
+  return timed([&] {
+    if (changeTexts) bare.setTexts(true, frame);
+    beginFrame(view);
+    clearWindow();
+    bare.draw(withVideo);
+    glFinish();
+  });
 }
 
 double median(std::vector<double> ms) {
@@ -464,17 +481,21 @@ void report(const std::string& name, std::vector<double> ms) {
 void run(const std::string& name, GLViewImpl* view, const EngineScreen& screen, BareScreen& bare, bool withVideo,
          bool changeTexts) {
   screen.video->setVisible(withVideo);
-  std::vector<double> engineMs, bareMs;
+  std::vector<double> engineMs, bareMs, engineCpuMs, bareCpuMs;
   for (int frame = 0; frame < kWarmUpFrames + kTimedFrames; ++frame) {
-    double engine = engineFrameMs(view, screen, changeTexts, frame);
-    double plain = bareFrameMs(view, bare, withVideo, changeTexts, frame);
+    FrameCost engine = engineFrame(view, screen, changeTexts, frame);
+    FrameCost plain = bareFrame(view, bare, withVideo, changeTexts, frame);
     if (frame < kWarmUpFrames) continue;
-    engineMs.push_back(engine);
-    bareMs.push_back(plain);
+    engineMs.push_back(engine.wallMs);
+    bareMs.push_back(plain.wallMs);
+    engineCpuMs.push_back(engine.cpuMs);
+    bareCpuMs.push_back(plain.cpuMs);
   }
   report(name, engineMs);
   report(name + "_bare", bareMs);
   std::printf("%s_ratio: %.2f x bare GL (p50)\n", name.c_str(), median(engineMs) / median(bareMs));
+  std::printf("%s_main_thread_cpu_p50: %.2f ms (bare GL %.2f ms)\n", name.c_str(), median(engineCpuMs),
+              median(bareCpuMs));
   std::fflush(stdout);
 }
 
@@ -488,9 +509,9 @@ std::vector<unsigned char> readWindow() {
 // How far the bare side's picture is from the engine's: the share of pixels with a channel
 // more than a few levels off (labels may sit up to half a pixel apart).
 void compareOnce(GLViewImpl* view, const EngineScreen& screen, BareScreen& bare) {
-  engineFrameMs(view, screen, false, 0);
+  engineFrame(view, screen, false, 0);
   std::vector<unsigned char> engine = readWindow();
-  bareFrameMs(view, bare, true, false, 0);
+  bareFrame(view, bare, true, false, 0);
   std::vector<unsigned char> plain = readWindow();
   size_t differing = 0;
   for (size_t pixel = 0; pixel < engine.size(); pixel += 4) {
