@@ -98,6 +98,7 @@ void QZLogger::open() {
 
 void QZLogger::openFile() {
   std::lock_guard<qz::QZMutex> queue(queueLock_);
+  opened_ = true;
   const std::string dataFolder = qz::getAppDataPath();
   if (!dataFolder.empty()) {
     const std::string company = dataFolder + "/Mardo";
@@ -120,13 +121,14 @@ unsigned QZLogger::writerMain(void* logger) {
   QZLogger* self = static_cast<QZLogger*>(logger);
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    self->drainQueue();
+    self->flush();
   }
   return 0;
 }
 
-void QZLogger::drainQueue() {
+void QZLogger::flush() {
   std::lock_guard<qz::QZMutex> queue(queueLock_);
+  if (!opened_) return;
   while (!queue_.empty()) {
     writeLine(queue_.front());
     queue_.pop_front();

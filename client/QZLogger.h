@@ -37,6 +37,11 @@ class QZLogger {
   // The log file's path; empty until open found a data folder.
   std::string getLogPath();
 
+  // Writes every queued line to log.txt at once and flushes the file, under the queue lock
+  // the writer takes, so no line is written twice or cut. Before open the lines stay queued.
+  // Any thread; the program's last step before it ends.
+  void flush();
+
   static constexpr uint64_t kSizeLimit = 3000000;
   static constexpr int kBackupCount = 2;
   static constexpr size_t kMessageLimit = 255;
@@ -47,7 +52,6 @@ class QZLogger {
   void openFile();
   bool streamGood() const;
   static unsigned writerMain(void* logger);
-  void drainQueue();
   void writeLine(const std::string& line);
   void rotate();
   std::string backupPath(int index) const;
@@ -56,6 +60,7 @@ class QZLogger {
   qz::QZMutex queueLock_;
   std::deque<std::string> queue_;
   const int threshold_ = QZ_LOG_INFO;
+  bool opened_ = false;
   std::string logPath_;
   std::ofstream stream_;
   uint64_t currentSize_ = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -173,6 +175,53 @@ TEST_F(QZLoggerTest, ConcurrentLoggersLoseAndTearNoLine) {
     seen.emplace(std::stoi(match[1]), std::stoi(match[2]));
   }
   EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLinesEach));
+}
+
+// The exit path's last step: once flush returns, every line logged before it is on file,
+// whether the writer took it or flush did, and none twice.
+TEST_F(QZLoggerTest, FlushWritesEveryQueuedLineOnceWhileOthersLogAndTheWriterRuns) {
+  QZLogger* logger = QZLogger::getInstance();
+  logger->open();
+  constexpr int kThreads = 4;
+  constexpr int kLinesEach = 400;
+  std::atomic<bool> logging{true};
+  std::thread flusher([&] {
+    while (logging) logger->flush();
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([logger, t] {
+      for (int i = 0; i < kLinesEach; ++i) logger->logAt(QZ_LOG_INFO, "worker", t, "thread %d line %d end", t, i);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  logging = false;
+  flusher.join();
+  logger->log(QZ_LOG_INFO, "last line");
+  logger->flush();
+
+  const std::string text = logText();
+  EXPECT_NE(lastLine(text).find(" - last line\n"), std::string::npos) << "flush writes at once";
+  const std::regex pattern(R"(^INFO .* worker:\d - thread (\d) line (\d+) end$)");
+  std::map<std::pair<int, int>, int> seen;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("worker:") == std::string::npos) continue;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, pattern)) << line;
+    ++seen[{std::stoi(match[1]), std::stoi(match[2])}];
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLinesEach));
+  for (const auto& [line, count] : seen) EXPECT_EQ(count, 1) << "thread " << line.first << " line " << line.second;
+}
+
+TEST_F(QZLoggerTest, FlushBeforeOpenKeepsTheLinesForTheFile) {
+  QZLogger* logger = QZLogger::getInstance();
+  logger->log(QZ_LOG_INFO, "early line");
+  logger->flush();
+  logger->open();
+  logger->flush();
+  EXPECT_NE(logText().find("early line"), std::string::npos);
 }
 
 TEST_F(QZLoggerTest, UnwritableDataFolderKeepsTheProgramRunningWithoutAFile) {
