@@ -98,7 +98,7 @@ int Application::run() {
   // Let the closed window go before returning.
   for (int pending = 0; pending < kFinalIterations && g_main_context_iteration(nullptr, FALSE); ++pending) {
   }
-  return 0;
+  return _exitCode;
 }
 
 }  // namespace cocos2d

@@ -59,11 +59,14 @@ class Application {
   // fails to start. Never goes through a shell.
   virtual bool openURL(const std::string& url);
 
-  // 0 when the director ended, 1 when start-up failed.
+  // The code set with setExitCode (0 unless set) when the director ended, 1 when start-up failed.
   int run();
+  // What `run` answers once the director has ended.
+  void setExitCode(int code) { _exitCode = code; }
 
  private:
   std::string _languageCode;
+  int _exitCode = 0;
 };
 
 }  // namespace cocos2d

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "DisplayHarness.h"
 #include "cocos2d.h"
@@ -31,6 +32,7 @@ class TestApplication : public Application {
     keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) {
       if (code != EventKeyboard::KeyCode::KEY_ESCAPE) return;
       framesAtEnd = Director::getInstance()->getTotalFrames();
+      if (exitCodeAtEnd) setExitCode(*exitCodeAtEnd);
       Director::getInstance()->end();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
@@ -48,6 +50,7 @@ class TestApplication : public Application {
   }
 
   bool launches = true;
+  std::optional<int> exitCodeAtEnd;
   GLViewImpl* view = nullptr;
   int backgrounds = 0;
   int foregrounds = 0;
@@ -82,6 +85,12 @@ TEST(CCApplicationTest, IconifyAndRestoreReachTheDelegateAndAnEndFromAKeyEndsRun
   EXPECT_TRUE(Director::getInstance()->isEnded());
   // The frame that ended the director was the next one after the key.
   EXPECT_EQ(Director::getInstance()->getTotalFrames(), app.framesAtEnd);
+}
+
+TEST(CCApplicationTest, RunAnswersTheExitCodeSetBeforeTheEnd) {
+  TestApplication app;
+  app.exitCodeAtEnd = 3;
+  EXPECT_EQ(app.run(), 3);
 }
 
 TEST(CCApplicationTest, AFailedStartUpEndsRunWithOne) {
