@@ -26,11 +26,15 @@ bool BoardSim::start(std::string& error) {
   }
   serverPort_ = session_->port();
   enginePort_ = engine_->port();
-  recorder_.event(-1, "started",
-                  "server " + config_.serverAddress + ":" + std::to_string(serverPort()) + " engine " +
-                      config_.engineAddress + ":" + std::to_string(enginePort()) + " run " +
-                      std::to_string(config_.runSeconds) + " s");
+  recorder_.event(-1, "started", startedDetail());
   return true;
+}
+
+std::string BoardSim::startedDetail() const {
+  std::string detail = "server " + config_.serverAddress + ":" + std::to_string(serverPort()) + " engine " +
+                       config_.engineAddress + ":" + std::to_string(enginePort());
+  if (fileApi_) detail += " file api " + config_.fileApi.address + ":" + std::to_string(fileApi_->port());
+  return detail + (config_.runSeconds > 0 ? " run " + std::to_string(config_.runSeconds) + " s" : " run until stopped");
 }
 
 bool BoardSim::startBoard(std::string& error) {

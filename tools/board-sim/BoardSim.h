@@ -67,6 +67,8 @@ class BoardSim {
   }
 
  private:
+  // The "started" event: every listening address and the run time.
+  std::string startedDetail() const;
   bool startBoard(std::string& error);
   bool startEngines(std::string& error);
   bool startFileApi(std::string& error);

@@ -77,16 +77,26 @@ std::function<bool(const std::string&, CommandLine&)> text(std::string BoardSimC
   };
 }
 
+// "ADDRESS:PORT"; the address is checked where it is bound.
+bool splitEndpoint(const std::string& value, std::string& address, uint16_t& port) {
+  const size_t colon = value.rfind(':');
+  long parsed = 0;
+  if (colon == std::string::npos || !toLong(value.substr(colon + 1), 0, 65535, parsed)) return false;
+  address = value.substr(0, colon);
+  port = static_cast<uint16_t>(parsed);
+  return true;
+}
+
 std::function<bool(const std::string&, CommandLine&)> endpoint(std::string BoardSimConfig::*address,
                                                                uint16_t BoardSimConfig::*port) {
   return [=](const std::string& value, CommandLine& out) {
-    const size_t colon = value.rfind(':');
-    long parsed = 0;
-    if (colon == std::string::npos || !toLong(value.substr(colon + 1), 0, 65535, parsed)) return false;
-    out.config.*address = value.substr(0, colon);
-    out.config.*port = static_cast<uint16_t>(parsed);
-    return true;
+    return splitEndpoint(value, out.config.*address, out.config.*port);
   };
+}
+
+bool fileApiEndpoint(const std::string& value, CommandLine& out) {
+  out.config.fileApi.enabled = splitEndpoint(value, out.config.fileApi.address, out.config.fileApi.port);
+  return out.config.fileApi.enabled;
 }
 
 std::function<bool(const std::string&, CommandLine&)> flag(std::function<void(CommandLine&)> set) {
@@ -145,7 +155,10 @@ const std::map<std::string, Option>& options() {
       {"--switch-engine",
        {true, "ADDR engine a cast switch moves to (same port); empty: none", text(&C::switchEngineAddress)}},
       {"--passcode", {true, "TEXT passcode the session request must carry", text(&C::passcode)}},
-      {"--run-seconds", {true, "N stop by itself after N seconds (300)", number(&C::runSeconds, 1, 86400)}},
+      {"--run-seconds",
+       {true, "N stop by itself after N seconds (300; 0: run until interrupted)", number(&C::runSeconds, 0, 86400)}},
+      {"--file-api",
+       {true, "ADDR:PORT the board's file API (127.0.0.0/8; port 0: free); off without it", fileApiEndpoint}},
       {"--session-id", {true, "ID32 the answer's qzSessionId (ConnectID)", text(&C::sessionId)}},
       {"--cast-id", {true, "ID32 the answer's qzCastId", text(&C::castId)}},
       {"--switch-cast-id", {true, "ID32 the CastID a cast switch names", text(&C::switchCastId)}},

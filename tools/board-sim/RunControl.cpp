@@ -5,15 +5,19 @@
 namespace boardsim {
 
 RunControl::RunControl(int runSeconds)
-    : deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(runSeconds > 0 ? runSeconds : 0)) {}
+    : bounded_(runSeconds > 0),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(bounded_ ? runSeconds : 0)) {}
 
 RunControl::~RunControl() { stop(); }
 
-bool RunControl::running() const { return !stopRequested_.load() && std::chrono::steady_clock::now() < deadline_; }
+bool RunControl::running() const {
+  return !stopRequested_.load() && (!bounded_ || std::chrono::steady_clock::now() < deadline_);
+}
 
 bool RunControl::pause(int ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const auto until = std::min(deadline_, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  if (bounded_) until = std::min(deadline_, until);
   wake_.wait_until(lock, until, [this] { return stopRequested_.load(); });
   return running();
 }
@@ -28,7 +32,12 @@ void RunControl::requestStop() {
 
 void RunControl::waitForEnd() {
   std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait_until(lock, deadline_, [this] { return stopRequested_.load(); });
+  const auto stopped = [this] { return stopRequested_.load(); };
+  if (bounded_) {
+    wake_.wait_until(lock, deadline_, stopped);
+  } else {
+    wake_.wait(lock, stopped);
+  }
 }
 
 void RunControl::stop() {

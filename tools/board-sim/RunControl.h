@@ -17,6 +17,7 @@ namespace boardsim {
 
 class RunControl {
  public:
+  // A run time of 0 (or less) sets no deadline: the run lasts until a stop is requested.
   explicit RunControl(int runSeconds);
   ~RunControl();
 
@@ -33,7 +34,8 @@ class RunControl {
   void spawn(const std::string& name, std::function<void()> body);
 
  private:
-  std::chrono::steady_clock::time_point deadline_;
+  const bool bounded_;
+  const std::chrono::steady_clock::time_point deadline_;
   std::atomic<bool> stopRequested_{false};
   mutable std::mutex mutex_;
   std::condition_variable wake_;

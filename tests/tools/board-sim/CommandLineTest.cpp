@@ -19,6 +19,11 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
       {{"--switch-engine", ""}, [](const CommandLine& l) { return l.config.switchEngineAddress.empty(); }},
       {{"--passcode", "1234"}, [](const CommandLine& l) { return l.config.passcode == "1234"; }},
       {{"--run-seconds", "600"}, [](const CommandLine& l) { return l.config.runSeconds == 600; }},
+      {{"--run-seconds", "0"}, [](const CommandLine& l) { return l.config.runSeconds == 0; }},
+      {{"--file-api", "127.0.0.1:80"},
+       [](const CommandLine& l) {
+         return l.config.fileApi.enabled && l.config.fileApi.address == "127.0.0.1" && l.config.fileApi.port == 80;
+       }},
       {{"--clock-offset", "1000000"}, [](const CommandLine& l) { return l.config.engineClockOffsetMs == 1000000; }},
       {{"--cast-type", "9"}, [](const CommandLine& l) { return l.config.castType == 9; }},
       {{"--switch-cast-type", "3"}, [](const CommandLine& l) { return l.config.switchCastType == 3; }},
@@ -83,6 +88,7 @@ TEST(CommandLineTest, TheProgramPlaysAWholeBoardByDefault) {
   EXPECT_EQ(line.config.video.height, 720);
   EXPECT_EQ(line.config.video.frameRate, 30u);
   EXPECT_EQ(line.config.runSeconds, 300);
+  EXPECT_FALSE(line.config.fileApi.enabled);
 }
 
 TEST(CommandLineTest, BadInputIsRefusedWithAReason) {
@@ -91,8 +97,11 @@ TEST(CommandLineTest, BadInputIsRefusedWithAReason) {
       {"--server"},
       {"--server", "127.0.0.1"},
       {"--server", "127.0.0.1:70000"},
-      {"--run-seconds", "0"},
+      {"--run-seconds", "-1"},
+      {"--run-seconds", "86401"},
       {"--run-seconds", "x"},
+      {"--file-api", "127.0.0.1"},
+      {"--file-api", "127.0.0.1:65536"},
       {"--video", "1280x720"},
       {"--refuse", "sideways"},
       {"--silent-after", "-1"},
