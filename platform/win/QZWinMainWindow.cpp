@@ -49,6 +49,20 @@ QZWinMainWindow::QZWinMainWindow(cocos2d::GLViewImpl* view)
   gtk_widget_add_events(_glArea, GDK_TOUCHPAD_GESTURE_MASK);
   g_signal_connect(_glArea, "event", G_CALLBACK(onAreaEvent), this);
   view->setEventObserver([this](GdkEvent* event) { observe(event); });
+  gdk_event_handler_set(&QZWinMainWindow::dispatchEvent, this, nullptr);
+}
+
+void QZWinMainWindow::dispatchEvent(GdkEvent* event, gpointer data) {
+  auto* self = static_cast<QZWinMainWindow*>(data);
+  // GTK's dispatch below drops this event, so the window gets it once, from here.
+  if (self->isDeleteHeldByGrab(event)) gtk_widget_event(GTK_WIDGET(self->_window), event);
+  gtk_main_do_event(event);
+}
+
+bool QZWinMainWindow::isDeleteHeldByGrab(GdkEvent* event) const {
+  if (_destroyed || event->type != GDK_DELETE || gtk_get_event_widget(event) != GTK_WIDGET(_window)) return false;
+  GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(_window));
+  return grab != nullptr && gtk_widget_get_toplevel(grab) != GTK_WIDGET(_window);
 }
 
 gboolean QZWinMainWindow::onFocusOut(GtkWidget*, GdkEvent*, QZWinMainWindow* self) {

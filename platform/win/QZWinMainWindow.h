@@ -4,7 +4,9 @@
 // hints at the minimum size the listeners answer to WM_GETMINMAXINFO, and answers the window
 // and screen queries. Touches and touchpad pinches become WM_GESTURE messages; when a second
 // finger lands, the engine's touch of the first is cancelled (a GDK touch cancel handed to the
-// adapter just after the landing). One instance for the program's only window; main thread only.
+// adapter just after the landing). The close button still closes while a modal dialog holds
+// GTK's grab: the window's delete event is taken ahead of GTK's dispatch, which would drop it.
+// One instance for the program's only window; main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -57,6 +59,10 @@ class QZWinMainWindow : public QZWinWindowQueries {
   static gboolean onFocusOut(GtkWidget* widget, GdkEvent* event, QZWinMainWindow* self);
   static gboolean onAreaEvent(GtkWidget* widget, GdkEvent* event, QZWinMainWindow* self);
   static void onDestroy(GtkWidget* widget, QZWinMainWindow* self);
+  // Every GDK event passes here on its way to gtk_main_do_event.
+  static void dispatchEvent(GdkEvent* event, gpointer self);
+  // True for this window's delete event while a window other than this one holds the grab.
+  bool isDeleteHeldByGrab(GdkEvent* event) const;
   static gboolean cancelFirstTouch(gpointer self);
   void observeTouch(GdkEvent* event);
   void observe(GdkEvent* event);

@@ -10,6 +10,7 @@
 
 #include "cocos2d.h"
 #include "platform/win/QZWinMainWindow.h"
+#include "platform/win/QZWinMessageBus.h"
 #include "tests/platform/cocos/DisplayHarness.h"
 #include "tests/platform/cocos/RunningScene.h"
 #include "tests/support/TestSupport.h"
@@ -52,11 +53,24 @@ class FileDialogTest : public ::testing::Test {
     options.multiple = true;
     options.filters = {{"JPG/PNG(*.jpg,*.png)", kPictures}, {"PNG(*.png)", {"*.png"}}};
     options.startFolder = folder.path();
+    closeListener = QZWinMessageBus::getInstance()->addListener([this](HWND, UINT message, WPARAM, LPARAM) {
+      if (message == WM_CLOSE) ++closes;
+    });
   }
 
   void TearDown() override {
-    view->end();
+    QZWinMessageBus::getInstance()->removeListener(closeListener);
+    // A director that has ended has let its view go already.
+    if (!cocos2d::Director::getInstance()->isEnded()) view->end();
     qztest::runMainLoopUntil([] { return false; }, 50);
+  }
+
+  // The close button as the window manager reports it: a delete event in GDK's queue.
+  void pressCloseButton() {
+    GdkEvent* close = gdk_event_new(GDK_DELETE);
+    close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view->getWindow()))));
+    gdk_event_put(close);
+    gdk_event_free(close);
   }
 
   bool openDialog() {
@@ -73,6 +87,8 @@ class FileDialogTest : public ::testing::Test {
   int answers = 0;
   bool accepted = false;
   std::vector<std::string> picked;
+  int closeListener = 0;
+  int closes = 0;
 };
 
 TEST_F(FileDialogTest, OpensModalOverTheWindowWhileTheFrameLoopRuns) {
@@ -146,6 +162,24 @@ TEST_F(FileDialogTest, ClosingFromCodeIsACancel) {
   EXPECT_TRUE(picked.empty());
   EXPECT_TRUE(qztest::runMainLoopUntil([this] { return visibleWindow(options.title).empty(); }));
   ASSERT_TRUE(openDialog());
+}
+
+// GTK drops the main window's delete event while the modal dialog holds the grab; the window
+// still hears it, once, and the program ends as it does without the dialog.
+TEST_F(FileDialogTest, TheCloseButtonClosesOnceWhileTheDialogHoldsTheGrab) {
+  ASSERT_TRUE(openDialog());
+  ASSERT_NE(gtk_grab_get_current(), nullptr);
+  pressCloseButton();
+  EXPECT_TRUE(qztest::runMainLoopUntil([this] { return closes > 0; }));
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(qztest::runMainLoopUntil([] { return cocos2d::Director::getInstance()->isEnded(); }));
+}
+
+TEST_F(FileDialogTest, TheCloseButtonClosesOnceWithoutTheDialog) {
+  pressCloseButton();
+  EXPECT_TRUE(qztest::runMainLoopUntil([this] { return closes > 0; }));
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(qztest::runMainLoopUntil([] { return cocos2d::Director::getInstance()->isEnded(); }));
 }
 
 }  // namespace
