@@ -12,11 +12,12 @@ function(qz_add_subdirectories_below dir)
   endforeach()
 endfunction()
 
-# qz_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# qz_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [PROCESSORS n])
 # One executable per module; every test case runs in its own process, so
-# process-wide singletons start fresh in each case.
+# process-wide singletons start fresh in each case. PROCESSORS: the cores each case keeps
+# busy (a program under its own display), so ctest -j runs fewer of them at once.
 function(qz_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -31,6 +32,9 @@ function(qz_add_gtest name)
     ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_PROCESSORS)
+    list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
