@@ -64,6 +64,8 @@ void HttpClient::setTimeoutForConnect(int seconds) {
 
 void HttpClient::setTimeoutForRead(int seconds) { _timeoutForRead = seconds > 0 ? seconds : kDefaultReadTimeout; }
 
+void HttpClient::setTimeoutForAnswer(int seconds) { _timeoutForAnswer = seconds > 0 ? seconds : 0; }
+
 void HttpClient::send(HttpRequest* request) {
   if (request == nullptr) return;
   request->retain();
@@ -74,6 +76,7 @@ void HttpClient::send(HttpRequest* request) {
   job.transfer.body = &request->getRequestBytes();
   job.transfer.connectTimeoutSeconds = _timeoutForConnect;
   job.transfer.readTimeoutSeconds = _timeoutForRead;
+  job.transfer.answerTimeoutSeconds = _timeoutForAnswer;
   {
     std::lock_guard<std::mutex> guard(_lock);
     _jobs.push_back(std::move(job));

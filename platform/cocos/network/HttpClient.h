@@ -34,6 +34,10 @@ class HttpClient {
   // Seconds allowed without any byte moving once connected; 0 or below restores the default (60).
   void setTimeoutForRead(int seconds);
   int getTimeoutForRead() const { return _timeoutForRead; }
+  // Seconds allowed for the whole answer once the request has gone out whole (at once for a
+  // request without body), however slowly it keeps moving; 0 or below: no limit (the default).
+  void setTimeoutForAnswer(int seconds);
+  int getTimeoutForAnswer() const { return _timeoutForAnswer; }
 
  private:
   struct Job {
@@ -53,6 +57,7 @@ class HttpClient {
 
   int _timeoutForConnect;
   int _timeoutForRead;
+  int _timeoutForAnswer = 0;
   std::mutex _lock;
   std::condition_variable _wake;
   std::deque<Job> _jobs;

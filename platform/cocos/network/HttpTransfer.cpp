@@ -28,6 +28,9 @@ struct Exchange {
   size_t uploadOffset = 0;
   bool overflow = false;
   bool stalled = false;
+  bool late = false;
+  bool answering = false;
+  Clock::time_point answerStart;
   curl_off_t headerBytes = 0;
   curl_off_t lastMoved = -1;
   Clock::time_point lastActivity = Clock::now();
@@ -64,12 +67,26 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
 
 // The read time-out is an inactivity limit: it runs from the connection or the last byte that
 // moved, so a slow transfer that keeps moving is never cut off.
+// The answer time-out, by contrast, bounds the answer as a whole: it runs from the moment the
+// request has gone out whole, so a peer that trickles its answer cannot hold the exchange open.
+bool answerTooLate(Exchange& exchange, Clock::time_point now, curl_off_t connectTime, curl_off_t sent) {
+  const int limit = exchange.request->answerTimeoutSeconds;
+  if (limit <= 0 || connectTime == 0 || sent < static_cast<curl_off_t>(exchange.request->body->size())) return false;
+  if (!exchange.answering) {
+    exchange.answering = true;
+    exchange.answerStart = now;
+  }
+  exchange.late = now - exchange.answerStart >= std::chrono::seconds(limit);
+  return exchange.late;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto& exchange = *static_cast<Exchange*>(user);
   if (exchange.cancelled->load()) return 1;
   Clock::time_point now = Clock::now();
   curl_off_t connectTime = 0;
   curl_easy_getinfo(exchange.curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+  if (answerTooLate(exchange, now, connectTime, sent)) return 1;
   curl_off_t moved = received + sent + exchange.headerBytes;
   if (connectTime == 0 || moved != exchange.lastMoved) {
     exchange.lastMoved = moved;
@@ -168,6 +185,7 @@ void setTransport(CURL* curl, const HttpTransferRequest& request, Exchange& exch
 
 std::string failureText(CURLcode code, const Exchange& exchange, const char* errorBuffer) {
   if (exchange.stalled) return "no data moved within the read time-out";
+  if (exchange.late) return "the answer took longer than its time-out";
   if (exchange.overflow) return "answer larger than the limit";
   if (exchange.cancelled->load()) return "cancelled";
   return errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);

@@ -21,6 +21,8 @@ struct HttpTransferRequest {
   int connectTimeoutSeconds = 0;
   // Longest time without a byte moving in either direction once connected.
   int readTimeoutSeconds = 0;
+  // Longest time for the whole answer once the request has gone out whole; 0: no limit.
+  int answerTimeoutSeconds = 0;
 };
 
 struct HttpTransferResult {

@@ -226,8 +226,10 @@ TEST(HttpClientTest, AProxyFromTheEnvironmentIsIgnored) {
   HttpClient::destroyInstance();
 }
 
-TEST(HttpClientTest, ASlowUploadThatKeepsMovingOutlastsTheReadTimeOut) {
+// The answer time-out runs only once the body has gone, so it does not cut a slow upload either.
+TEST(HttpClientTest, ASlowUploadThatKeepsMovingOutlastsTheReadAndAnswerTimeOuts) {
   HttpClient::getInstance()->setTimeoutForRead(1);
+  HttpClient::getInstance()->setTimeoutForAnswer(1);
   HttpScript script;
   script.bodyChunkBytes = 32 * 1024;
   script.bodyChunkPauseMs = 40;
@@ -255,6 +257,23 @@ TEST(HttpClientTest, AStalledUploadFailsAfterTheReadTimeOut) {
   awaitOneCallback(outcome);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
   EXPECT_FALSE(outcome.succeed);
+  HttpClient::destroyInstance();
+}
+
+TEST(HttpClientTest, AnAnswerTrickledPastTheAnswerTimeOutFails) {
+  HttpClient::getInstance()->setTimeoutForRead(1);
+  HttpClient::getInstance()->setTimeoutForAnswer(1);
+  HttpScript script;
+  script.answerBody = std::string(100000, 't');
+  script.answerBytePauseMs = 200;
+  LoopbackHttpServer server(script);
+  Outcome outcome;
+  auto started = std::chrono::steady_clock::now();
+  sendRequest(HttpRequest::Type::POST, server.url("/slow"), {}, "{}", &outcome);
+  awaitOneCallback(outcome, std::chrono::milliseconds(10000));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_FALSE(outcome.succeed);
+  EXPECT_EQ(outcome.error, "the answer took longer than its time-out");
   HttpClient::destroyInstance();
 }
 

@@ -154,7 +154,16 @@ void LoopbackHttpServer::serveConnection(int fd) {
   answer << "HTTP/1.1 " << script_.status << " Status\r\n";
   for (const std::string& line : script_.answerHeaders) answer << line << "\r\n";
   answer << "Content-Length: " << script_.answerBody.size() << "\r\nConnection: close\r\n\r\n" << script_.answerBody;
+  if (script_.answerBytePauseMs > 0) return trickle(fd, answer.str());
   sendText(fd, answer.str());
+}
+
+// Ends when the client gives up (the send fails) or the server stops.
+void LoopbackHttpServer::trickle(int fd, const std::string& text) const {
+  for (char byte : text) {
+    if (stopping_ || ::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(script_.answerBytePauseMs));
+  }
 }
 
 }  // namespace qztest

@@ -27,6 +27,7 @@ struct HttpScript {
   std::string answerBody;
   size_t bodyChunkBytes = 0;  // above 0: the body is read this many bytes at a time ...
   int bodyChunkPauseMs = 0;   // ... with this pause after each chunk
+  int answerBytePauseMs = 0;  // above 0: the answer goes out a byte at a time, this far apart
 };
 
 class LoopbackHttpServer {
@@ -49,6 +50,7 @@ class LoopbackHttpServer {
   bool readBody(int fd, size_t length, std::string& body);
   bool waitReadable(int fd, int timeoutMs) const;
   void holdUntilStopped() const;
+  void trickle(int fd, const std::string& text) const;
 
   HttpScript script_;
   int listener_ = -1;
