@@ -16,6 +16,8 @@ struct FileApiAnswer {
   std::string body;
   bool hang = false;  // read the request and never answer (the connection stays open)
   bool closeWithoutAnswer = false;
+  int trickleMs = 0;  // above 0: the head goes at once, then the body a byte at a time, this far apart
+  bool held = false;  // the answer waits until FileApiServer::releaseHeld
 };
 
 struct FileApiConfig {

@@ -102,6 +102,23 @@ void FileApiServer::record(const FileApiRequest& request) {
   recorded_.notify_all();
 }
 
+void FileApiServer::releaseHeld() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    released_ = true;
+  }
+  releasedChanged_.notify_all();
+}
+
+bool FileApiServer::waitForRelease() {
+  std::unique_lock<std::mutex> guard(lock_);
+  while (!released_) {
+    if (!run_->running()) return false;
+    releasedChanged_.wait_for(guard, std::chrono::milliseconds(kSliceMs));
+  }
+  return true;
+}
+
 void FileApiServer::acceptLoop() {
   while (run_->running()) {
     std::string peer;
@@ -204,9 +221,24 @@ void FileApiServer::serve(SimSocket client) {
     }
     return;
   }
+  if (scripted.held && !waitForRelease()) return;
   const std::string body = scripted.customBody ? scripted.body : defaultBody(request.step);
+  sendAnswer(client, scripted, body);
+}
+
+// A trickled body ends when the client gives up (the send fails) or the run ends.
+void FileApiServer::sendAnswer(SimSocket& client, const FileApiAnswer& scripted, const std::string& body) {
   const std::string answer = answerText(scripted.status, body);
-  client.sendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size(), kRequestTimeMs);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(answer.data());
+  if (scripted.trickleMs <= 0) {
+    client.sendAll(bytes, answer.size(), kRequestTimeMs);
+    return;
+  }
+  const size_t head = answer.size() - body.size();
+  if (!client.sendAll(bytes, head, kRequestTimeMs)) return;
+  for (size_t i = head; i < answer.size(); ++i) {
+    if (!run_->pause(scripted.trickleMs) || !client.sendAll(bytes + i, 1, kRequestTimeMs)) return;
+  }
 }
 
 }  // namespace boardsim

@@ -1,7 +1,7 @@
 // The board's file API, simulated: HTTP/1.1 on its own loopback port for the five steps of a
 // file upload (capability, storage service, display request, PUT of the document, deletion of the
-// service). Each step answers as configured (status, body, hang, close) and every request is
-// recorded as received. start() and stop() on one controlling thread; the record from any thread.
+// service). Each step answers as configured (status, body, hang, close, trickle, held) and every
+// request is recorded as received. start() and stop() on one controlling thread; the record from any thread.
 #pragma once
 
 #include <chrono>
@@ -33,6 +33,8 @@ class FileApiServer {
 
   std::vector<FileApiRequest> requests() const;
   bool waitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
+  // Lets the answers of steps configured as held go out (now and from now on).
+  void releaseHeld();
 
  private:
   void acceptLoop();
@@ -41,6 +43,8 @@ class FileApiServer {
   FileApiStep stepOf(const std::string& method, const std::string& target) const;
   std::string defaultBody(FileApiStep step) const;
   void record(const FileApiRequest& request);
+  bool waitForRelease();
+  void sendAnswer(SimSocket& client, const FileApiAnswer& scripted, const std::string& body);
 
   FileApiConfig config_;
   std::unique_ptr<RunControl> run_;
@@ -49,6 +53,8 @@ class FileApiServer {
   mutable std::mutex lock_;
   mutable std::condition_variable recorded_;
   std::vector<FileApiRequest> requests_;
+  std::condition_variable releasedChanged_;
+  bool released_ = false;
 };
 
 }  // namespace boardsim
