@@ -59,9 +59,10 @@ bool isAcceptableUploadUri(const std::string& uri) {
   return true;
 }
 
-// The service id goes into a URL path: unreserved characters only, and no dot segment.
+// The service id is a URL path segment of its own: not empty, unreserved characters only, and
+// no dot segment.
 bool isAcceptableServiceId(const std::string& id) {
-  if (id == "." || id == "..") return false;
+  if (id.empty() || id == "." || id == "..") return false;
   for (unsigned char c : id) {
     bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                       c == '.' || c == '_' || c == '~';
@@ -148,7 +149,6 @@ void FCUploader::requestServices() {
 }
 
 void FCUploader::requestDisplay() {
-  measureFile();
   rapidjson::Document body(rapidjson::kObjectType);
   body.AddMember("type", "pdf", body.GetAllocator());
   body.AddMember(rapidjson::StringRef(kSize), static_cast<int64_t>(_fileSize), body.GetAllocator());
@@ -162,12 +162,7 @@ void FCUploader::requestDisplay() {
 
 void FCUploader::requestPut() {
   std::vector<char> bytes;
-  if (!readFile(bytes)) {
-    _listener->notifyUploadResult(2, FC_RESPONSE_PUT_URI, 0);
-    _state = STATE_DELETE;
-    requestDelete();
-    return;
-  }
+  if (!readFile(bytes)) return failWithService(FC_RESPONSE_PUT_URI, 0);
   FC_LOG(QZ_LOG_INFO, "[FC] PUT Uri:%s", _uploadUri.c_str());
   sendRequest(HttpRequest::Type::PUT, _uploadUri,
               {kContentTypePdf, kDisposition, _userAgent, kAuthorization + _passcode}, std::move(bytes),
@@ -206,6 +201,7 @@ void FCUploader::sendRequest(HttpRequest::Type type, const std::string& url, std
         HttpClient* client = HttpClient::getInstance();
         client->setTimeoutForConnect(timeout);
         client->setTimeoutForRead(timeout);
+        client->setTimeoutForAnswer(timeout);
         client->send(request);
         request->release();
       });
@@ -414,24 +410,33 @@ void FCUploader::onCapability(FCMsgResponse* message) {
   requestServices();
 }
 
+// The file is measured again for the display request: one that grew past the limit since the
+// owner's check is refused here, before its size is announced or its bytes read.
 void FCUploader::onServices(FCMsgResponse* message) {
   if (!checkServicesResponse(message)) return failStep(message);
+  measureFile();
+  if (_fileSize > kMaxFileSize) {
+    FC_LOG(QZ_LOG_ERROR, "[FC] upload file too large:%lld", static_cast<long long>(_fileSize));
+    return failWithService(FC_RESPONSE_POST_DISPLAY, 0);
+  }
   _state = STATE_DISPLAY;
   requestDisplay();
 }
 
 void FCUploader::onDisplay(FCMsgResponse* message) {
-  if (!checkDisplayResponse(message)) {
-    _listener->notifyUploadResult(2, message->responseType, message->httpCode);
-    _state = STATE_DELETE;
-    return requestDelete();
-  }
+  if (!checkDisplayResponse(message)) return failWithService(message->responseType, message->httpCode);
   _state = STATE_PUT;
   requestPut();
 }
 
 void FCUploader::onPut(FCMsgResponse* message) {
   _listener->notifyUploadResult(checkPutResponse(message) ? 0 : 2, message->responseType, message->httpCode);
+  _state = STATE_DELETE;
+  requestDelete();
+}
+
+void FCUploader::failWithService(int responseType, int httpCode) {
+  _listener->notifyUploadResult(2, responseType, httpCode);
   _state = STATE_DELETE;
   requestDelete();
 }

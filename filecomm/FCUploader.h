@@ -26,6 +26,9 @@ class FCUploader {
     STATE_PUT = 5
   };
 
+  // The largest PDF sent (100 MiB).
+  static constexpr int64_t kMaxFileSize = 104857600;
+
   FCUploader(FCHttpFileUploaderListener* listener, bool deleteFileWhenDone, const std::string& host,
              const std::string& passcode, const std::string& pdfPath);
   ~FCUploader();
@@ -76,6 +79,8 @@ class FCUploader {
   void onDisplay(FCMsgResponse* message);
   void onPut(FCMsgResponse* message);
   void failStep(FCMsgResponse* message);
+  // Reports the failure once a storage service exists, then deletes the service.
+  void failWithService(int responseType, int httpCode);
   void finish();
 
   std::string servicesUrl() const;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -67,8 +68,14 @@ void FileCommunicatorNode::init() {
     return;
   }
   _worker->setName("qz-filesend");
+  // The worker reads the flag on entry, so it is set before the start; a worker that did not
+  // start clears it again, and sends are then answered at once.
   _running = true;
   _worker->start(this);
+  if (!_worker->hasHandle()) {
+    _running = false;
+    FC_LOG(QZ_LOG_ERROR, "[FC] file-sending worker not started");
+  }
 }
 
 void FileCommunicatorNode::send(const std::vector<QZUIFilePickerFile>& files, const std::string& destination,
@@ -189,10 +196,22 @@ bool FileCommunicatorNode::compressImages(const std::vector<QZUIFilePickerFile>&
   if (folder.empty() || files.empty()) return false;
   for (const QZUIFilePickerFile& file : files) {
     std::string name = makeTempFileName(folder, "jpg");
-    if (!_jpgCompressor.compressJpg(_jpegQuality, file.path, name)) return false;
+    if (!_jpgCompressor.compressJpg(_jpegQuality, file.path, name)) {
+      removeFailedCopy(name);
+      return false;
+    }
     copies.push_back({name, file.orientation});
   }
   return true;
+}
+
+// A re-encoding that failed part-way may have left some of the picture's bytes behind.
+void FileCommunicatorNode::removeFailedCopy(const std::string& name) {
+  if (std::remove(name.c_str()) == 0) {
+    FC_LOG(QZ_LOG_DEBUG, "[FC] Delete compressed jpeg:%s", name.c_str());
+  } else if (errno != ENOENT) {
+    FC_LOG(QZ_LOG_ERROR, "[FC] Delete compressed jpeg error:%s", name.c_str());
+  }
 }
 
 std::string FileCommunicatorNode::makeTempFileName(const std::string& prefix, const std::string& extension) {

@@ -21,8 +21,7 @@
 
 class FileCommunicatorNode : public FCHttpFileUploaderListener {
  public:
-  // The largest PDF sent (100 MiB).
-  static constexpr long long kMaxFileSize = 104857600;
+  static constexpr long long kMaxFileSize = FCUploader::kMaxFileSize;
 
   explicit FileCommunicatorNode(FileCommunicatorNodeListener* listener);
   // Stops the worker after the message in hand and waits for it.
@@ -37,9 +36,6 @@ class FileCommunicatorNode : public FCHttpFileUploaderListener {
   void pushMsg(FCMsg* message) override;
   void notifyUploadResult(int result, int responseType, int httpCode) override;
 
-  // The quality of the last picture send (30 or 70).
-  int getJpegQuality() const { return _jpegQuality; }
-
  private:
   static unsigned threadMain(void* argument);
   void runWorker();
@@ -49,6 +45,7 @@ class FileCommunicatorNode : public FCHttpFileUploaderListener {
   bool preparePicturesPdf(const std::vector<qz_client_ui::QZUIFilePickerFile>& files, std::string& pdfPath);
   bool compressImages(const std::vector<qz_client_ui::QZUIFilePickerFile>& files,
                       std::vector<qz_client_ui::QZUIFilePickerFile>& copies);
+  static void removeFailedCopy(const std::string& name);
   static std::string makeTempFileName(const std::string& prefix, const std::string& extension);
   void actReceiveHttpResponse(FCMsgResponse* message);
   void actDeleteTempImageFiles(const std::vector<qz_client_ui::QZUIFilePickerFile>& files);

@@ -47,6 +47,9 @@ bool readJpeg(FILE* file, DecodedJpeg* out, unsigned char* upper, unsigned char*
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   out->hasOrientation = info.marker_list != nullptr;
+  if (info.quant_tbl_ptrs[0] != nullptr) {
+    out->luminanceTable.assign(info.quant_tbl_ptrs[0]->quantval, info.quant_tbl_ptrs[0]->quantval + DCTSIZE2);
+  }
   jpeg_start_decompress(&info);
   out->width = static_cast<int>(info.output_width);
   out->height = static_cast<int>(info.output_height);
@@ -135,6 +138,40 @@ testing::AssertionResult isNear(const std::vector<unsigned char>& actual, const 
     }
   }
   return testing::AssertionSuccess();
+}
+
+int libjpegQualityOf(const DecodedJpeg& decoded) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  info.in_color_space = JCS_RGB;
+  info.input_components = 3;
+  jpeg_set_defaults(&info);
+  int found = -1;
+  for (int quality = 1; quality <= 100 && found < 0; ++quality) {
+    jpeg_set_quality(&info, quality, TRUE);
+    const UINT16* table = info.quant_tbl_ptrs[0]->quantval;
+    if (std::vector<unsigned>(table, table + DCTSIZE2) == decoded.luminanceTable) found = quality;
+  }
+  jpeg_destroy_compress(&info);
+  return found;
+}
+
+std::vector<DecodedJpeg> decodePdfPictures(const std::string& pdfPath) {
+  const std::string prefix = pdfPath + "-picture";
+  runCommand("pdfimages -j -p '" + pdfPath + "' '" + prefix + "'");
+  std::vector<DecodedJpeg> pictures;
+  for (int page = 1;; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "-%03d-%03d.jpg", page, page - 1);
+    const std::string path = prefix + name;
+    DecodedJpeg decoded = decodeJpeg(path);
+    if (!decoded.ok) break;
+    std::remove(path.c_str());
+    pictures.push_back(std::move(decoded));
+  }
+  return pictures;
 }
 
 std::string runCommand(const std::string& command) {

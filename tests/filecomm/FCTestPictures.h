@@ -32,12 +32,17 @@ struct DecodedJpeg {
   int width = 0;
   int height = 0;
   int components = 0;
-  bool isRgb = false;                // colour space of the decoded rows
-  bool hasOrientation = false;       // an Exif (APP1) marker is present
-  std::vector<unsigned char> upper;  // components of the pixel at (width / 2, height / 4)
-  std::vector<unsigned char> lower;  // components of the pixel at (width / 2, 3 * height / 4)
+  bool isRgb = false;                    // colour space of the decoded rows
+  bool hasOrientation = false;           // an Exif (APP1) marker is present
+  std::vector<unsigned char> upper;      // components of the pixel at (width / 2, height / 4)
+  std::vector<unsigned char> lower;      // components of the pixel at (width / 2, 3 * height / 4)
+  std::vector<unsigned> luminanceTable;  // the first quantisation table, 64 values in natural order
 };
 DecodedJpeg decodeJpeg(const std::string& path);
+// The libjpeg quality (1-100, baseline tables) whose luminance table the JPEG carries; -1 for none.
+int libjpegQualityOf(const DecodedJpeg& decoded);
+// The JPEG pictures of a PDF file, decoded, in page order (one a page), as poppler extracts them.
+std::vector<DecodedJpeg> decodePdfPictures(const std::string& pdfPath);
 
 // A whole, plain RGB JPEG (no orientation data) of width x height.
 testing::AssertionResult isRgbJpegOfSize(const DecodedJpeg& decoded, int width, int height);

@@ -1,6 +1,7 @@
 #include "filecomm/FCUploader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "client/QZSystemInfo.h"
 #include "platform/cocos/CCDirector.h"
+#include "platform/cocos/network/HttpTransfer.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/FileApiServer.h"
 
@@ -238,6 +240,10 @@ TEST_F(FCUploaderTest, EachFailedStepGivesOneResultAndDeletesOnlyAnExistingServi
        [](FileApiConfig& c) { answerWith(c, S::kServices, "{\"id\":\"../../x\"}"); },
        {services},
        untilServices},
+      {"service id empty",
+       [](FileApiConfig& c) { answerWith(c, S::kServices, "{\"id\":\"\"}"); },
+       {services},
+       untilServices},
       {"service id a dot segment",
        [](FileApiConfig& c) { answerWith(c, S::kServices, "{\"id\":\"..\"}"); },
        {services},
@@ -305,6 +311,118 @@ TEST_F(FCUploaderTest, ATimeOutAtEachStepGivesOneResult) {
        {S::kCapability, S::kServices, S::kDisplay, S::kPut, S::kDelete}},
   };
   runFailureCases(cases);
+}
+
+// Every answer byte arrives well within the inactivity limit, yet no step may stay open for ever.
+TEST_F(FCUploaderTest, AnAnswerTrickledAtEachStepGivesOneResult) {
+  using S = FileApiStep;
+  FCUploader::setRequestTimeout(1);
+  auto trickled = [](S step) {
+    return [step](FileApiConfig& c) {
+      answerWith(c, step, std::string(100000, ' '));
+      c.answer(step).trickleMs = 500;
+    };
+  };
+  const std::vector<S> all = {S::kCapability, S::kServices, S::kDisplay, S::kPut, S::kDelete};
+  const FailureCase cases[] = {
+      {"capability", trickled(S::kCapability), {{2, FC_RESPONSE_GET_CAPABILITY, 200}}, {S::kCapability}},
+      {"services", trickled(S::kServices), {{2, FC_RESPONSE_POST_SERVICES, 200}}, {S::kCapability, S::kServices}},
+      {"display",
+       trickled(S::kDisplay),
+       {{2, FC_RESPONSE_POST_DISPLAY, 200}},
+       {S::kCapability, S::kServices, S::kDisplay, S::kDelete}},
+      {"PUT", trickled(S::kPut), {{2, FC_RESPONSE_PUT_URI, 200}}, all},
+      {"deletion", trickled(S::kDelete), {{0, FC_RESPONSE_PUT_URI, 200}}, all},
+  };
+  runFailureCases(cases);
+}
+
+// The HTTP client runs one exchange at a time: a trickling board must not starve another upload.
+TEST_F(FCUploaderTest, AnUploadToAHealthyBoardEndsWhileAnotherBoardTrickles) {
+  FCUploader::setRequestTimeout(1);
+  FileApiConfig trickling;
+  answerWith(trickling, FileApiStep::kCapability, std::string(100000, ' '));
+  trickling.answer(FileApiStep::kCapability).trickleMs = 500;
+  FileApiServer slow(trickling);
+  FileApiServer healthy{FileApiConfig()};
+  std::string error;
+  ASSERT_TRUE(slow.start(error)) << error;
+  ASSERT_TRUE(healthy.start(error)) << error;
+  Owner slowOwner;
+  Owner healthyOwner;
+  FCUploader first(&slowOwner, false, hostOf(slow), kPasscode, pdfPath);
+  FCUploader second(&healthyOwner, false, hostOf(healthy), kPasscode, pdfPath);
+  first.send();
+  ASSERT_TRUE(qztest::waitUntil([&] {
+    cocos2d::Director::getInstance()->mainLoop(0.016f);
+    return !slow.requests().empty();
+  }));
+  EXPECT_TRUE(runUpload(second, healthyOwner));
+  EXPECT_EQ(healthyOwner.results, (std::vector<Result>{{0, FC_RESPONSE_PUT_URI, 200}}));
+  EXPECT_EQ(healthy.requests().size(), 5u);
+}
+
+// Answers no client could take whole, or whose members are not what the step reads.
+TEST_F(FCUploaderTest, HostileAnswerBodiesFailTheirStepOnce) {
+  using S = FileApiStep;
+  const std::string tooLarge = "{\"paths\":[\"/v1/storage\"],\"pad\":\"" +
+                               std::string(cocos2d::network::HttpTransfer::kMaxResponseBytes, 'p') + "\"}";
+  const Result capability{2, FC_RESPONSE_GET_CAPABILITY, 200};
+  const Result services{2, FC_RESPONSE_POST_SERVICES, 200};
+  const Result display{2, FC_RESPONSE_POST_DISPLAY, 200};
+  const std::vector<S> untilServices = {S::kCapability, S::kServices};
+  const std::vector<S> withDelete = {S::kCapability, S::kServices, S::kDisplay, S::kDelete};
+  const FailureCase cases[] = {
+      {"capability of 4 MiB and a byte",
+       [&](FileApiConfig& c) { answerWith(c, S::kCapability, tooLarge); },
+       {capability},
+       {S::kCapability}},
+      {"paths an object",
+       [](FileApiConfig& c) { answerWith(c, S::kCapability, "{\"paths\":{\"a\":\"/v1/storage\"}}"); },
+       {capability},
+       {S::kCapability}},
+      {"service id null",
+       [](FileApiConfig& c) { answerWith(c, S::kServices, "{\"id\":null}"); },
+       {services},
+       untilServices},
+      {"remaining pages a fraction",
+       [](FileApiConfig& c) {
+         answerWith(c, S::kDisplay, "{\"uri\":\"http://127.0.0.1:1/u\",\"remaining_pages\":2.5}");
+       },
+       {display},
+       withDelete},
+      {"remaining pages past the integer range",
+       [](FileApiConfig& c) {
+         answerWith(c, S::kDisplay, "{\"uri\":\"http://127.0.0.1:1/u\",\"remaining_pages\":4294967296}");
+       },
+       {display},
+       withDelete},
+      {"uri an array",
+       [](FileApiConfig& c) {
+         answerWith(c, S::kDisplay, "{\"uri\":[\"http://127.0.0.1:1/u\"],\"remaining_pages\":3}");
+       },
+       {display},
+       withDelete},
+  };
+  runFailureCases(cases);
+}
+
+// The owner checked the size; a file that grows past the limit before the display request is
+// neither announced nor read.
+TEST_F(FCUploaderTest, APdfGrownPastTheLimitBeforeTheDisplayStepIsRefused) {
+  using S = FileApiStep;
+  FileApiServer server{FileApiConfig()};
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  Owner owner;
+  FCUploader uploader(&owner, false, hostOf(server), kPasscode, pdfPath);
+  ASSERT_TRUE(runUpload(uploader, owner, [&](FCMsgResponse& answer) {
+    if (answer.responseType == FC_RESPONSE_POST_SERVICES) {
+      ASSERT_EQ(truncate(pdfPath.c_str(), FCUploader::kMaxFileSize + 1), 0);
+    }
+  }));
+  EXPECT_EQ(owner.results, (std::vector<Result>{{2, FC_RESPONSE_POST_DISPLAY, 0}}));
+  EXPECT_EQ(stepsOf(server.requests()), (std::vector<S>{S::kCapability, S::kServices, S::kDelete}));
 }
 
 TEST_F(FCUploaderTest, APdfThatCannotBeReadAtThePutFailsAndDeletesTheService) {

@@ -3,9 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "client/QZLogger.h"
 #include "filecomm/FCTempFolder.h"
 #include "platform/cocos/CCDirector.h"
+#include "tests/filecomm/FCResultSink.h"
 #include "tests/filecomm/FCTestPictures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/FileApiServer.h"
@@ -26,23 +31,9 @@ using qz_client_ui::QZUIFilePickerFile;
 
 namespace {
 
+using fctest::ResultSink;
+
 const char kPasscode[] = "pass-1234";
-
-class ResultSink : public FileCommunicatorNodeListener {
- public:
-  void notifyFileCommunicatorResult(int result) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    results_.push_back(result);
-  }
-  std::vector<int> results() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return results_;
-  }
-
- private:
-  mutable std::mutex lock_;
-  std::vector<int> results_;
-};
 
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -68,13 +59,12 @@ class FileCommunicatorNodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cocos2d::Director::getInstance();
-    std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
+    startBoard(FileApiConfig());
     node.init();
   }
   void TearDown() override { cocos2d::network::HttpClient::destroyInstance(); }
 
-  std::string host() const { return "127.0.0.1:" + std::to_string(server.port()); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server_->port()); }
 
   std::string makePictureFile(const std::string& name, unsigned char red) {
     std::string path = folder.file(name);
@@ -83,18 +73,22 @@ class FileCommunicatorNodeTest : public ::testing::Test {
     return path;
   }
 
-  // Sends and runs frames until the one result arrives, then a little longer for a second one.
+  // Sends and runs frames until the send's one result arrives, then a little longer for a second
+  // one; answers the results of this send.
   std::vector<int> sendAndWait(const std::vector<QZUIFilePickerFile>& files, bool untilDeleted = true) {
+    const size_t resultsBefore = sink.results().size();
+    const size_t requestsBefore = board().requests().size();
     node.send(files, host(), kPasscode);
     size_t expectedRequests = 0;
     bool done = qztest::waitUntil(
         [&] {
           cocos2d::Director::getInstance()->mainLoop(0.016f);
-          if (sink.results().empty()) return false;
-          std::vector<FileApiRequest> requests = server.requests();
+          if (sink.results().size() == resultsBefore) return false;
+          std::vector<FileApiRequest> requests = board().requests();
           expectedRequests = requests.size();
-          return !untilDeleted || requests.empty() || requests.back().step == FileApiStep::kDelete ||
-                 requests.back().step == FileApiStep::kCapability || requests.back().step == FileApiStep::kServices;
+          if (!untilDeleted || requests.size() == requestsBefore) return true;
+          const FileApiStep last = requests.back().step;
+          return last == FileApiStep::kDelete || last == FileApiStep::kCapability || last == FileApiStep::kServices;
         },
         std::chrono::milliseconds(20000));
     EXPECT_TRUE(done);
@@ -104,21 +98,29 @@ class FileCommunicatorNodeTest : public ::testing::Test {
           return false;
         },
         std::chrono::milliseconds(400));
-    EXPECT_EQ(server.requests().size(), expectedRequests);
-    return sink.results();
+    EXPECT_EQ(board().requests().size(), expectedRequests);
+    std::vector<int> results = sink.results();
+    return std::vector<int>(results.begin() + static_cast<long>(resultsBefore), results.end());
   }
 
   const FileApiRequest* putRequest() {
-    puts_ = server.requests();
+    puts_ = board().requests();
     for (const FileApiRequest& request : puts_) {
       if (request.step == FileApiStep::kPut) return &request;
     }
     return nullptr;
   }
 
+  // Replaces the simulated board by one that answers as `config` says.
+  void startBoard(const FileApiConfig& config) {
+    server_ = std::make_unique<FileApiServer>(config);
+    std::string error;
+    ASSERT_TRUE(server_->start(error)) << error;
+  }
+  FileApiServer& board() { return *server_; }
+
   qztest::TempDir folder;
-  FileApiConfig config;
-  FileApiServer server{config};
+  std::unique_ptr<FileApiServer> server_;
   ResultSink sink;
   FileCommunicatorNode node{&sink};
   std::vector<FileApiRequest> puts_;
@@ -131,16 +133,16 @@ TEST_F(FileCommunicatorNodeTest, APickedPdfIsSentUnchangedAndKept) {
   const FileApiRequest* put = putRequest();
   ASSERT_NE(put, nullptr);
   EXPECT_EQ(put->body, qztest::readFile(pdf));
-  EXPECT_EQ(server.requests().size(), 5u);
+  EXPECT_EQ(board().requests().size(), 5u);
   EXPECT_TRUE(qztest::fileExists(pdf));
 }
 
 TEST_F(FileCommunicatorNodeTest, AMissingPdfIsAFileErrorWithoutAnyRequest) {
   EXPECT_EQ(sendAndWait({{folder.file("gone.pdf"), 0}}), std::vector<int>{FC_RESULT_FILE_ERROR});
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(board().requests().empty());
 }
 
-TEST_F(FileCommunicatorNodeTest, TenPicturesBecomeOneTenPagePdfAndNoTemporaryFileRemains) {
+TEST_F(FileCommunicatorNodeTest, TenPicturesBecomeOneTenPagePdfInListOrderAndNoTemporaryFileRemains) {
   std::vector<QZUIFilePickerFile> pictures;
   for (int i = 0; i < 10; ++i) pictures.push_back({makePictureFile("p" + std::to_string(i) + ".jpg", 20 * i), 0});
   EXPECT_EQ(sendAndWait(pictures), std::vector<int>{FC_RESULT_SENT});
@@ -149,6 +151,13 @@ TEST_F(FileCommunicatorNodeTest, TenPicturesBecomeOneTenPagePdfAndNoTemporaryFil
   qztest::writeFile(folder.file("received.pdf"), put->body);
   std::string info = fctest::runCommand("pdfinfo " + folder.file("received.pdf"));
   EXPECT_NE(info.find("Pages:           10"), std::string::npos) << info;
+  std::vector<fctest::DecodedJpeg> pages = fctest::decodePdfPictures(folder.file("received.pdf"));
+  ASSERT_EQ(pages.size(), 10u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const unsigned char red = static_cast<unsigned char>(20 * i);
+    EXPECT_TRUE(fctest::isNear(pages[i].upper, {red, 40, 200}, 8));
+  }
   EXPECT_TRUE(filesIn(FCTempFolder::path()).empty());
   for (const QZUIFilePickerFile& picture : pictures) EXPECT_TRUE(qztest::fileExists(picture.path));
 }
@@ -158,20 +167,93 @@ TEST_F(FileCommunicatorNodeTest, AnUndecodablePictureStopsTheSendAndRemovesTheCo
   qztest::writeFile(folder.file("c.jpg"), "not a picture");
   pictures.push_back({folder.file("c.jpg"), 0});
   EXPECT_EQ(sendAndWait(pictures), std::vector<int>{FC_RESULT_FILE_ERROR});
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(board().requests().empty());
   EXPECT_TRUE(filesIn(FCTempFolder::path()).empty());
+}
+
+// A file-size limit stands in for a full disk: the copy being written is cut short.
+TEST_F(FileCommunicatorNodeTest, ACopyCutShortByAFullDiskIsRemoved) {
+  const std::string path = folder.file("noise.jpg");
+  ASSERT_TRUE(FCJpegEncoder::writeFile(fctest::makeNoisePicture(512, 512, 3).pixels(), 90, path));
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::vector<int> results = sendAndWait({{path, 0}});
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(results, std::vector<int>{FC_RESULT_FILE_ERROR});
+  EXPECT_TRUE(board().requests().empty());
+  EXPECT_TRUE(filesIn(FCTempFolder::path()).empty());
+}
+
+// The PDF assembled from pictures goes when its upload ends, whichever step failed.
+TEST_F(FileCommunicatorNodeTest, AnAssembledPdfIsRemovedAfterAFailedUploadStep) {
+  struct Case {
+    const char* name;
+    std::function<void(FileApiConfig&)> script;
+  };
+  const Case cases[] = {
+      {"capability refused", [](FileApiConfig& c) { c.answer(FileApiStep::kCapability).status = 404; }},
+      {"no remaining pages", [](FileApiConfig& c) { c.remainingPages = 0; }},
+      {"PUT refused", [](FileApiConfig& c) { c.answer(FileApiStep::kPut).status = 500; }},
+  };
+  const std::string picture = makePictureFile("sent.jpg", 30);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    FileApiConfig config;
+    item.script(config);
+    startBoard(config);
+    EXPECT_EQ(sendAndWait({{picture, 0}}), std::vector<int>{FC_RESULT_HTTP_ERROR});
+    EXPECT_TRUE(qztest::waitUntil([] { return filesIn(FCTempFolder::path()).empty(); }));
+  }
+}
+
+// The services answer is held until the assembled PDF has grown past the limit: the uploader
+// measures it again for the display request, refuses it, and the PDF still goes.
+TEST_F(FileCommunicatorNodeTest, AnAssembledPdfGrownPastTheLimitIsRefusedAndRemoved) {
+  FileApiConfig config;
+  config.answer(FileApiStep::kServices).held = true;
+  startBoard(config);
+  node.send({{makePictureFile("grows.jpg", 60), 0}}, host(), kPasscode);
+  ASSERT_TRUE(qztest::waitUntil(
+      [&] {
+        cocos2d::Director::getInstance()->mainLoop(0.016f);
+        return board().requests().size() == 2;
+      },
+      std::chrono::milliseconds(10000)));
+  const std::vector<std::string> assembled = filesIn(FCTempFolder::path());
+  ASSERT_EQ(assembled.size(), 1u);
+  ASSERT_EQ(truncate((FCTempFolder::path() + assembled[0]).c_str(), FileCommunicatorNode::kMaxFileSize + 1), 0);
+  board().releaseHeld();
+  ASSERT_TRUE(qztest::waitUntil(
+      [&] {
+        cocos2d::Director::getInstance()->mainLoop(0.016f);
+        return !sink.results().empty() && board().requests().size() == 3;
+      },
+      std::chrono::milliseconds(10000)));
+  EXPECT_EQ(sink.results(), std::vector<int>{FC_RESULT_HTTP_ERROR});
+  EXPECT_EQ(board().requests().back().step, FileApiStep::kDelete);
+  EXPECT_TRUE(qztest::waitUntil(
+      [] {
+        cocos2d::Director::getInstance()->mainLoop(0.016f);
+        return filesIn(FCTempFolder::path()).empty();
+      },
+      std::chrono::milliseconds(10000)));
 }
 
 TEST_F(FileCommunicatorNodeTest, AnEmptyListIsAFileError) {
   EXPECT_EQ(sendAndWait({}), std::vector<int>{FC_RESULT_FILE_ERROR});
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(board().requests().empty());
 }
 
 TEST_F(FileCommunicatorNodeTest, TheSizeGuardPasses100MiBAndRefusesOneByteMore) {
   std::string largest = folder.file("largest.pdf");
   makeSparseFile(largest, FileCommunicatorNode::kMaxFileSize + 1);
   EXPECT_EQ(sendAndWait({{largest, 0}}), std::vector<int>{FC_RESULT_TOO_LARGE});
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(board().requests().empty());
   EXPECT_TRUE(qztest::fileExists(largest));
 }
 
@@ -200,6 +282,7 @@ TEST(FileCommunicatorNodeSizeTest, AFileOfExactly100MiBIsAnnouncedToTheBoard) {
   cocos2d::network::HttpClient::destroyInstance();
 }
 
+// The quality is read back from the quantisation table of the picture that reached the board.
 TEST_F(FileCommunicatorNodeTest, TheQualitySettingOnGives30AndAnythingElse70) {
   struct Case {
     const char* setting;
@@ -211,16 +294,17 @@ TEST_F(FileCommunicatorNodeTest, TheQualitySettingOnGives30AndAnythingElse70) {
   for (const Case& item : cases) {
     SCOPED_TRACE(item.setting);
     configuration->setValue(QZ_CONFIG_KEY_SETTING_UPLOAD_QUALITY, item.setting);
-    size_t before = sink.results().size();
-    node.send({{picture, 0}}, host(), kPasscode);
-    ASSERT_TRUE(qztest::waitUntil(
-        [&] {
-          cocos2d::Director::getInstance()->mainLoop(0.016f);
-          return sink.results().size() > before;
-        },
-        std::chrono::milliseconds(10000)));
-    EXPECT_EQ(node.getJpegQuality(), item.quality);
+    size_t before = board().requests().size();
+    ASSERT_EQ(sendAndWait({{picture, 0}}), std::vector<int>{FC_RESULT_SENT});
+    std::vector<FileApiRequest> requests = board().requests();
+    ASSERT_EQ(requests.size(), before + 5);
+    const std::string received = folder.file(std::string("quality-") + item.setting + ".pdf");
+    qztest::writeFile(received, requests[before + 3].body);
+    std::vector<fctest::DecodedJpeg> pages = fctest::decodePdfPictures(received);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(fctest::libjpegQualityOf(pages[0]), item.quality);
   }
+  configuration->setValue(QZ_CONFIG_KEY_SETTING_UPLOAD_QUALITY, "");
 }
 
 TEST_F(FileCommunicatorNodeTest, AnAnswerForAnUnknownUploaderIsAnHttpError) {
@@ -299,17 +383,26 @@ TEST(FileCommunicatorNodeLogTest, NoLogLineCarriesThePasscode) {
   node.init();
   std::string pdf = data.file("doc.pdf");
   qztest::writeFile(pdf, "%PDF-1.4\n%%EOF\n");
-  node.send({{pdf, 0}}, "127.0.0.1:" + std::to_string(server.port()), kPasscode);
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  node.send({{pdf, 0}}, host, kPasscode);
   std::string logPath = QZLogger::getInstance()->getLogPath();
   ASSERT_FALSE(logPath.empty());
+  // Lines of earlier sends in this process wait in the queue until open: only this send's
+  // deletion, named by its server's address, ends the wait.
+  auto answeredDeletion = [&] {
+    const std::string log = qztest::readFile(logPath);
+    const size_t deletion = log.find("[FC] DELETE Services:http://" + host);
+    return deletion != std::string::npos &&
+           log.find("[FC] ResponseDeleteServices:1 code[200]", deletion) != std::string::npos;
+  };
   ASSERT_TRUE(qztest::waitUntil(
       [&] {
         cocos2d::Director::getInstance()->mainLoop(0.016f);
-        return qztest::readFile(logPath).find("[FC] ResponseDeleteServices:1 code[200]") != std::string::npos;
+        return answeredDeletion();
       },
       std::chrono::milliseconds(10000)));
   std::string log = qztest::readFile(logPath);
-  EXPECT_NE(log.find("[FC] PUT Uri:"), std::string::npos);
+  EXPECT_NE(log.find("[FC] PUT Uri:http://" + host), std::string::npos);
   EXPECT_EQ(log.find(kPasscode), std::string::npos);
   EXPECT_EQ(sink.results(), std::vector<int>{FC_RESULT_SENT});
   cocos2d::network::HttpClient::destroyInstance();
