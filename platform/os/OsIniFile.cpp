@@ -5,43 +5,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace qzos {
 namespace {
 
 constexpr const char* kBlanks = " \t";
 
-std::string trimmed(const std::string& text) {
+std::string_view trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return std::string();
+  if (first == std::string_view::npos) return std::string_view();
   const size_t last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
 }
 
-bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
 
-bool isComment(const std::string& body) {
-  const std::string text = trimmed(body);
+// A line without its line end ("\n", "\r\n", or a last line's "\r" or nothing).
+std::string_view bodyOf(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool hasLineEnd(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
+
+bool isComment(std::string_view body) {
+  const std::string_view text = trimmed(body);
   return !text.empty() && text[0] == ';';
 }
 
 // The section name of a "[name]" line.
-std::optional<std::string> sectionName(const std::string& body) {
-  const std::string text = trimmed(body);
+std::optional<std::string_view> sectionName(std::string_view body) {
+  const std::string_view text = trimmed(body);
   if (text.size() < 2 || text.front() != '[') return std::nullopt;
   const size_t close = text.find(']');
-  if (close == std::string::npos) return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
   return trimmed(text.substr(1, close - 1));
 }
 
 // The key of a "key = value" line.
-std::optional<std::string> keyName(const std::string& body) {
+std::optional<std::string_view> keyName(std::string_view body) {
   if (isComment(body)) return std::nullopt;
   const size_t equals = body.find('=');
-  if (equals == std::string::npos) return std::nullopt;
+  if (equals == std::string_view::npos) return std::nullopt;
   return trimmed(body.substr(0, equals));
 }
 
@@ -67,91 +77,161 @@ mode_t modeFor(const std::string& path) {
 }  // namespace
 
 std::optional<IniFile> IniFile::read(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return std::nullopt;
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return parse(text.str());
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  std::string text;
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size));
+  char buffer[64 * 1024];
+  ssize_t got;
+  while ((got = ::read(descriptor, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(descriptor);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(descriptor);
+  return parse(std::move(text));
 }
 
-IniFile IniFile::parse(const std::string& text) {
+IniFile IniFile::parse(std::string text) {
   IniFile file;
+  file.read_ = std::move(text);
+  const std::string_view all(file.read_);
   size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    Line line;
-    if (end == std::string::npos) {
-      line.body = text.substr(start);
-      start = text.size();
+  while (start < all.size()) {
+    const size_t newline = all.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? all.size() : newline + 1;
+    const std::string_view body = bodyOf(all.substr(start, end - start));
+    Piece line;
+    line.offset = start;
+    line.length = end - start;
+    describe(line, body);
+    Piece* previous = file.pieces_.empty() ? nullptr : &file.pieces_.back();
+    if (line.kind == Piece::kOther && previous != nullptr && previous->kind == Piece::kOther) {
+      if (line.contentEnd > 0) previous->contentEnd = previous->length + line.length;
+      previous->length += line.length;
     } else {
-      line.body = text.substr(start, end - start);
-      line.terminator = "\n";
-      start = end + 1;
+      file.pieces_.push_back(line);
     }
-    if (!line.body.empty() && line.body.back() == '\r') {
-      line.body.pop_back();
-      line.terminator = "\r" + line.terminator;
-    }
-    file.lines_.push_back(std::move(line));
+    start = end;
   }
+  file.pieces_.shrink_to_fit();
   return file;
 }
 
+void IniFile::describe(Piece& line, std::string_view body) {
+  const bool blank = trimmed(body).empty();
+  line.contentEnd = blank ? 0 : line.length;
+  line.kind = blank ? Piece::kOther : sectionName(body) ? Piece::kSection : keyName(body) ? Piece::kKey : Piece::kOther;
+}
+
+std::string_view IniFile::textOf(const Piece& piece) const {
+  return std::string_view(piece.added ? added_ : read_).substr(piece.offset, piece.length);
+}
+
+IniFile::Piece IniFile::addLine(const std::string& line) {
+  Piece piece;
+  piece.offset = added_.size();
+  piece.length = line.size();
+  piece.added = true;
+  added_ += line;
+  describe(piece, bodyOf(line));
+  return piece;
+}
+
 long IniFile::findSection(const std::string& section) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = sectionName(lines_[i].body);
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    if (pieces_[i].kind != Piece::kSection) continue;
+    const auto name = sectionName(bodyOf(textOf(pieces_[i])));
     if (name && sameName(*name, section)) return static_cast<long>(i);
   }
   return -1;
 }
 
-long IniFile::findKey(long sectionLine, const std::string& key) const {
-  for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-    if (sectionName(lines_[i].body)) break;
-    const auto name = keyName(lines_[i].body);
+long IniFile::findKey(long sectionPiece, const std::string& key) const {
+  for (size_t i = static_cast<size_t>(sectionPiece) + 1; i < pieces_.size(); ++i) {
+    if (pieces_[i].kind == Piece::kSection) break;
+    if (pieces_[i].kind != Piece::kKey) continue;
+    const auto name = keyName(bodyOf(textOf(pieces_[i])));
     if (name && sameName(*name, key)) return static_cast<long>(i);
   }
   return -1;
 }
 
 std::optional<std::string> IniFile::get(const std::string& section, const std::string& key) const {
-  const long sectionLine = findSection(section);
-  if (sectionLine < 0) return std::nullopt;
-  const long keyLine = findKey(sectionLine, key);
-  if (keyLine < 0) return std::nullopt;
-  const std::string& body = lines_[static_cast<size_t>(keyLine)].body;
-  return trimmed(body.substr(body.find('=') + 1));
+  const long sectionPiece = findSection(section);
+  if (sectionPiece < 0) return std::nullopt;
+  const long keyPiece = findKey(sectionPiece, key);
+  if (keyPiece < 0) return std::nullopt;
+  const std::string_view body = bodyOf(textOf(pieces_[static_cast<size_t>(keyPiece)]));
+  return std::string(trimmed(body.substr(body.find('=') + 1)));
+}
+
+// A run of other lines that ends in blank lines is split after its last line that is not blank.
+size_t IniFile::insertionPoint(long sectionPiece) {
+  size_t last = static_cast<size_t>(sectionPiece);
+  for (size_t i = last + 1; i < pieces_.size() && pieces_[i].kind != Piece::kSection; ++i) {
+    if (pieces_[i].contentEnd > 0) last = i;
+  }
+  Piece& content = pieces_[last];
+  if (content.contentEnd < content.length) {
+    Piece blanks = content;
+    blanks.offset += content.contentEnd;
+    blanks.length -= content.contentEnd;
+    blanks.contentEnd = 0;
+    content.length = content.contentEnd;
+    pieces_.insert(pieces_.begin() + static_cast<long>(last) + 1, blanks);
+  }
+  return endLastLine(last) + 1;
+}
+
+size_t IniFile::endLastLine(size_t index) {
+  const std::string_view text = textOf(pieces_[index]);
+  if (hasLineEnd(text)) return index;
+  const size_t lastLine = text.rfind('\n') + 1;  // 0 when the piece is one line
+  const std::string line = std::string(text.substr(lastLine)) + "\n";
+  if (lastLine > 0) {
+    Piece& before = pieces_[index];
+    before.length = lastLine;
+    before.contentEnd = std::min(before.contentEnd, lastLine);
+    pieces_.insert(pieces_.begin() + static_cast<long>(index) + 1, addLine(line));
+    return index + 1;
+  }
+  pieces_[index] = addLine(line);
+  return index;
 }
 
 void IniFile::set(const std::string& section, const std::string& key, const std::string& value) {
   // A line break in the value would start a line of its own: the value ends before it.
   const std::string body = key + "=" + value.substr(0, value.find_first_of("\r\n"));
-  long sectionLine = findSection(section);
-  if (sectionLine < 0) {
-    if (!lines_.empty() && lines_.back().terminator.empty()) lines_.back().terminator = "\n";
-    lines_.push_back({"[" + section + "]", "\n"});
-    lines_.push_back({body, "\n"});
+  const long sectionPiece = findSection(section);
+  if (sectionPiece < 0) {
+    if (!pieces_.empty()) endLastLine(pieces_.size() - 1);
+    pieces_.push_back(addLine("[" + section + "]\n"));
+    pieces_.push_back(addLine(body + "\n"));
     return;
   }
-  const long keyLine = findKey(sectionLine, key);
-  if (keyLine >= 0) {
-    Line& line = lines_[static_cast<size_t>(keyLine)];
-    line.body = body;
-    if (line.terminator.empty()) line.terminator = "\n";
+  const long keyPiece = findKey(sectionPiece, key);
+  if (keyPiece >= 0) {
+    Piece& line = pieces_[static_cast<size_t>(keyPiece)];
+    const std::string_view text = textOf(line);
+    const std::string_view lineEnd = text.substr(bodyOf(text).size());
+    line = addLine(body + (lineEnd.empty() ? std::string("\n") : std::string(lineEnd)));
     return;
   }
-  // After the section's last line that is not blank.
-  size_t insertAt = static_cast<size_t>(sectionLine) + 1;
-  for (size_t i = insertAt; i < lines_.size() && !sectionName(lines_[i].body); ++i) {
-    if (!trimmed(lines_[i].body).empty()) insertAt = i + 1;
-  }
-  if (lines_[insertAt - 1].terminator.empty()) lines_[insertAt - 1].terminator = "\n";
-  lines_.insert(lines_.begin() + static_cast<long>(insertAt), Line{body, "\n"});
+  const size_t at = insertionPoint(sectionPiece);
+  pieces_.insert(pieces_.begin() + static_cast<long>(at), addLine(body + "\n"));
 }
 
 std::string IniFile::text() const {
+  size_t size = 0;
+  for (const Piece& piece : pieces_) size += piece.length;
   std::string text;
-  for (const Line& line : lines_) text += line.body + line.terminator;
+  text.reserve(size);
+  for (const Piece& piece : pieces_) text += textOf(piece);
   return text;
 }
 

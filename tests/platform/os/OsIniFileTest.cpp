@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -75,6 +77,33 @@ TEST(OsIniFileTest, SettingAKeyKeepsEveryOtherLineByteForByte) {
     qzos::IniFile file = qzos::IniFile::parse(kSample);
     file.set(c.section, c.key, c.value);
     EXPECT_EQ(file.text(), c.expected) << c.name;
+  }
+}
+
+// Runs of blank and comment lines are held whole; a key added to a section goes after its last
+// line that is not blank, wherever in such a run that is.
+TEST(OsIniFileTest, KeysAddedAroundRunsOfOtherLinesLandWhereTheyBelong) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<const char*, const char*>> keys;  // set in section "S", in order
+    std::string expected;
+  } cases[] = {
+      {"after a comment, before blank lines",
+       "[S]\na=1\n; c\n\n\n[T]\n",
+       {{"b", "2"}},
+       "[S]\na=1\n; c\nb=2\n\n\n[T]\n"},
+      {"after a last comment without line end", "[S]\n\n; c", {{"k", "v"}}, "[S]\n\n; c\nk=v\n"},
+      {"before a last blank line without line end", "[S]\n; c\n  ", {{"k", "v"}}, "[S]\n; c\nk=v\n  "},
+      {"into a section of blank lines only", "[S]\n\n\n", {{"k", "v"}, {"l", "w"}}, "[S]\nk=v\nl=w\n\n\n"},
+      {"the same key twice", "[S]\r\nk=1\r\n\r\n", {{"k", "2"}, {"K", "3"}}, "[S]\r\nK=3\r\n\r\n"},
+      {"a new section after a comment without line end", "; c", {{"k", "v"}}, "; c\n[S]\nk=v\n"},
+  };
+  for (const Case& c : cases) {
+    qzos::IniFile file = qzos::IniFile::parse(c.text);
+    for (const auto& [key, value] : c.keys) file.set("S", key, value);
+    EXPECT_EQ(file.text(), c.expected) << c.name;
+    for (const auto& [key, value] : c.keys) EXPECT_TRUE(file.get("s", key)) << c.name << ": " << key;
   }
 }
 
