@@ -94,6 +94,11 @@ void QZUILocalizer::makeLocalizedTable() {
   QZUILocalizableStrings::parse(text, keyTable());
 }
 
+void QZUILocalizer::reloadLocalizedTable() {
+  keyTable().clear();
+  makeLocalizedTable();
+}
+
 std::string QZUILocalizer::getLanguageFolder(int languageIndex) {
   const int count = static_cast<int>(sizeof(kLanguageFolders) / sizeof(kLanguageFolders[0]));
   return kLanguageFolders[languageIndex >= 0 && languageIndex < count ? languageIndex : 0];

@@ -19,6 +19,9 @@ class QZUILocalizer {
   static std::string getLocalizedStringById(int textId);
   // Fills the table from the language file of the system language.
   static void makeLocalizedTable();
+  // Drops the table and builds it again from the language file of the system language as it
+  // is now (after the language or the resource folder changed).
+  static void reloadLocalizedTable();
 
   // The language folder for a language index of qz::QZSystemInfo; "en.lproj" for any
   // unsupported index.

@@ -23,10 +23,13 @@ class RecordingFileUtils : public cocos2d::FileUtils {
   std::vector<std::string> added;
 };
 
+// A fresh engine file layer on `resourceRoot`, and the localizer's table read again through it,
+// so each test starts from its own files whatever ran before it in this process.
 RecordingFileUtils* installRecordingFileUtils(const std::string& resourceRoot) {
   auto* fileUtils = new RecordingFileUtils();
   cocos2d::FileUtils::setDelegate(fileUtils);
   fileUtils->setDefaultResourceRootPath(resourceRoot);
+  QZUILocalizer::reloadLocalizedTable();
   return fileUtils;
 }
 
@@ -118,8 +121,9 @@ TEST_F(EnglishTextsTest, UnknownKeyIsShownAsItIs) {
 
 TEST_F(EnglishTextsTest, LanguageFolderGoesAfterThePathsAlreadyThere) {
   auto* fileUtils = static_cast<RecordingFileUtils*>(cocos2d::FileUtils::getInstance());
+  fileUtils->setSearchPaths({});
   fileUtils->addSearchPath("images");
-  QZUILocalizer::getLocalizedStringById(32);
+  QZUILocalizer::reloadLocalizedTable();
   const std::vector<std::string> paths = fileUtils->getSearchPaths();
   ASSERT_FALSE(paths.empty());
   EXPECT_EQ(paths.back(), kBuiltResources + "/en.lproj/");
