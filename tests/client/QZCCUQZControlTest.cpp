@@ -64,6 +64,61 @@ void startCasting(Recorder& recorder, const std::string& castId = "CAST-A") {
   ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_CONNECTION_SUCCESS));
 }
 
+// Brings a new session into `state` (connecting, casting, paused or reconnecting); from then
+// on the engine raises nothing by itself.
+void enterState(Recorder& recorder, int state) {
+  control()->setRetryCondition(10);
+  if (state == QZCCU_STATE_CONNECTING) {
+    qzstandin::setOnConnect({});
+    control()->start();
+    ASSERT_TRUE(waitForState(QZCCU_STATE_CONNECTING));
+    // The state changes before the engine's connect runs; the engine raises nothing until then.
+    ASSERT_TRUE(qztest::waitUntil([] { return qzstandin::connected(); }));
+    return;
+  }
+  startCasting(recorder);
+  qzstandin::setOnConnect({});
+  const int connects = countCalls("connect");
+  if (state == QZCCU_STATE_PAUSED) {
+    QZCCUQZControl::pushEvent(new QZCCUUICommandEvent(QZCCU_UI_COMMAND_PAUSE));
+  } else if (state == QZCCU_STATE_RECONNECTING) {
+    qzstandin::raise(notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010));
+  }
+  ASSERT_TRUE(waitForState(state));
+  if (state == QZCCU_STATE_RECONNECTING) {
+    ASSERT_TRUE(qztest::waitUntil([&] { return countCalls("connect") == connects + 1 && qzstandin::connected(); }));
+  }
+}
+
+const char* stateName(int state) {
+  switch (state) {
+    case QZCCU_STATE_CONNECTING:
+      return "connecting";
+    case QZCCU_STATE_CASTING:
+      return "casting";
+    case QZCCU_STATE_PAUSED:
+      return "paused";
+    case QZCCU_STATE_RECONNECTING:
+      return "reconnecting";
+    default:
+      return "other";
+  }
+}
+
+// The session has ended: idle, the engine disconnected last, and the next session asks for no
+// particular cast.
+void expectSessionEnded() {
+  EXPECT_EQ(control()->getConnectionState(), QZCCU_STATE_IDLE);
+  EXPECT_EQ(qzstandin::calls().back(), "disconnect");
+  qzstandin::setOnConnect({});
+  const size_t connects = qzstandin::requestedCastIds().size();
+  control()->start();
+  ASSERT_TRUE(qztest::waitUntil([&] { return qzstandin::requestedCastIds().size() == connects + 1; }));
+  EXPECT_EQ(qzstandin::requestedCastIds().back(), "(null)");
+  control()->stop();
+  ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+}
+
 // ---- Listener registry ---------------------------------------------------------------------
 
 TEST(QZCCUQZControlTest, RegistryKeepsOneEntryPerListenerAndTheOrderOfTheOthers) {
@@ -349,6 +404,102 @@ TEST(QZCCUQZControlTest, StartedCastIdIsCutAt32CharactersAndMayBeMissing) {
   EXPECT_EQ(qzstandin::requestedCastIds(), (std::vector<std::string>{"(null)", std::string(32, 'c'), "(null)"}));
 }
 
+TEST(QZCCUQZControlTest, RefusalDuringAReconnectionEndsTheSessionWithItsNotification) {
+  struct Case {
+    int httpResult;
+    int expectedType;
+  };
+  const Case cases[] = {
+      {401, QZCCU_UI_EVENT_TYPE_AUTH_FAILURE},
+      {406, QZCCU_UI_EVENT_TYPE_CLIENT_INCOMPATIBLE},
+      {503, QZCCU_UI_EVENT_TYPE_MAX_PARTICIPANT},
+  };
+  Recorder recorder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.httpResult);
+    enterState(recorder, QZCCU_STATE_CASTING);
+    recorder.clear();
+    const int connects = countCalls("connect");
+    qzstandin::setOnConnect({notification(QZ_CAST_NOTIFY_SERVER_RESPONSE_ERR, c.httpResult)});
+    qzstandin::raise(notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010));
+    ASSERT_TRUE(recorder.waitFor(c.expectedType));
+    ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+    drainQueue(recorder);
+    EXPECT_EQ(recorder.types(), (std::vector<int>{c.expectedType, QZCCU_UI_EVENT_TYPE_SYSTEM_ERROR}));
+    EXPECT_EQ(countCalls("connect"), connects + 1);  // the reconnection, never retried
+    expectSessionEnded();
+  }
+}
+
+TEST(QZCCUQZControlTest, StopDuringAReconnectionEndsItWithoutANotification) {
+  Recorder recorder;
+  control()->setRetryCondition(30);
+  startCasting(recorder, "CAST-STOP");
+  qzstandin::setOnConnect({notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010)});
+  qzstandin::raise(notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010));
+  // The reconnection and one retry: the control now pauses before each further retry.
+  ASSERT_TRUE(qztest::waitUntil([] { return countCalls("connect") >= 3; }));
+  control()->stop();
+  ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+  const int connects = countCalls("connect");
+  drainQueue(recorder);
+  EXPECT_EQ(countCalls("connect"), connects);
+  EXPECT_EQ(recorder.count(QZCCU_UI_EVENT_TYPE_CONNECTION_FAILURE), 0);
+  expectSessionEnded();
+}
+
+TEST(QZCCUQZControlTest, ARetryLimitOf0GivesUpAtTheFirstRetryStep) {
+  Recorder recorder;
+  LogFile log;
+  control()->setRetryCondition(0);
+  startCasting(recorder);
+  qzstandin::setOnConnect({notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010)});
+  qzstandin::raise(notification(QZ_CAST_NOTIFY_SERVER_CONNECT_ERR, -1010));
+  ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_CONNECTION_FAILURE));
+  ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+  EXPECT_EQ(countCalls("connect"), 2);  // the first connect and the reconnection; no retry
+  EXPECT_TRUE(log.waitForText("[Connect] Reconnection time out"));
+  expectSessionEnded();
+}
+
+TEST(QZCCUQZControlTest, AConnectErrorWhileConnectingEndsTheSession) {
+  const int codes[] = {QZ_CAST_NOTIFY_ENGINE_CONNECT_ERR, QZ_CAST_NOTIFY_SERVER_CONNECT_ERR};
+  Recorder recorder;
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    recorder.clear();
+    const int connects = countCalls("connect");
+    qzstandin::setOnConnect({notification(code, -1010)});
+    control()->start();
+    ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_CONNECTION_FAILURE));
+    ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+    drainQueue(recorder);
+    EXPECT_EQ(recorder.types(),
+              (std::vector<int>{QZCCU_UI_EVENT_TYPE_CONNECTION_FAILURE, QZCCU_UI_EVENT_TYPE_SYSTEM_ERROR}));
+    EXPECT_EQ(countCalls("connect"), connects + 1);
+    expectSessionEnded();
+  }
+}
+
+// ---- Cast end ------------------------------------------------------------------------------
+
+TEST(QZCCUQZControlTest, ACastTheBoardEndsEndsTheSessionInEveryState) {
+  const int states[] = {QZCCU_STATE_CONNECTING, QZCCU_STATE_CASTING, QZCCU_STATE_PAUSED, QZCCU_STATE_RECONNECTING};
+  Recorder recorder;
+  for (int state : states) {
+    SCOPED_TRACE(stateName(state));
+    enterState(recorder, state);
+    recorder.clear();
+    QZCCUQZControl::pushEvent(new QZCCUNotificationEvent(QZCCU_NOTIFICATION_FINISHED, QZCCU_DETAIL_NONE));
+    ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_CAST_FINISHED));
+    ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+    drainQueue(recorder);
+    EXPECT_EQ(recorder.types(),
+              (std::vector<int>{QZCCU_UI_EVENT_TYPE_CAST_FINISHED, QZCCU_UI_EVENT_TYPE_SYSTEM_ERROR}));
+    expectSessionEnded();
+  }
+}
+
 // ---- Frames --------------------------------------------------------------------------------
 
 TEST(QZCCUQZControlTest, OnlyAFrameLaggingFiveSecondsOrMoreIsDelayed) {
@@ -378,18 +529,20 @@ TEST(QZCCUQZControlTest, OnlyAFrameLaggingFiveSecondsOrMoreIsDelayed) {
 TEST(QZCCUQZControlTest, FramesOutsideACastAreNeitherTestedNorLogged) {
   Recorder recorder;
   LogFile log;
-  qzstandin::setOnConnect({});
-  control()->start();
-  ASSERT_TRUE(waitForState(QZCCU_STATE_CONNECTING));
-  // The state changes before the engine's connect runs; the engine raises nothing until then.
-  ASSERT_TRUE(qztest::waitUntil([] { return qzstandin::connected(); }));
-  qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 1));
-  qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 2));
-  qzstandin::raise(notification(QZ_CAST_NOTIFY_SYSTEM_ERR, -1000));
-  ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_SYSTEM_ERROR));
+  for (int state : {QZCCU_STATE_CONNECTING, QZCCU_STATE_RECONNECTING}) {
+    SCOPED_TRACE(stateName(state));
+    enterState(recorder, state);
+    recorder.clear();
+    qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 1));
+    qzstandin::raise(qzstandin::frameNotification(100000, 200000, 100, 2));
+    qzstandin::raise(notification(QZ_CAST_NOTIFY_SYSTEM_ERR, -1000));
+    ASSERT_TRUE(recorder.waitFor(QZCCU_UI_EVENT_TYPE_SYSTEM_ERROR));
+    EXPECT_EQ(recorder.count(QZCCU_UI_EVENT_TYPE_VIDEO_DELAYED), 0);
+    control()->stop();
+    ASSERT_TRUE(waitForState(QZCCU_STATE_IDLE));
+  }
   QZLogger::getInstance()->log(QZ_LOG_INFO, "end of frames");
   ASSERT_TRUE(log.waitForText("end of frames"));
-  EXPECT_EQ(recorder.count(QZCCU_UI_EVENT_TYPE_VIDEO_DELAYED), 0);
   EXPECT_EQ(log.text().find("[Frame]"), std::string::npos);
 }
 
