@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/QZCCUClientConfig.h"
+#include "client/QZJsonParse.h"
 #include "client/QZLogger.h"
 #include "client/QZSystemInfo.h"
 #include "platform/cocos/CCDirector.h"
@@ -71,11 +72,10 @@ bool isAcceptableServiceId(const std::string& id) {
   return true;
 }
 
-// Parses an answer body whose root must be an object.
+// Parses an answer body whose root must be an object; the board's text is bounded in depth.
 bool parseObject(HttpResponse* response, rapidjson::Document& document) {
   const std::vector<char>& body = *response->getResponseData();
-  document.Parse(body.data(), body.size());
-  return !document.HasParseError() && document.IsObject();
+  return qz::parseJson(body.data(), body.size(), &document) && document.IsObject();
 }
 
 std::string compactJson(const rapidjson::Document& document) {

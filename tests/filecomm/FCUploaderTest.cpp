@@ -367,12 +367,26 @@ TEST_F(FCUploaderTest, HostileAnswerBodiesFailTheirStepOnce) {
   using S = FileApiStep;
   const std::string tooLarge = "{\"paths\":[\"/v1/storage\"],\"pad\":\"" +
                                std::string(cocos2d::network::HttpTransfer::kMaxResponseBytes, 'p') + "\"}";
+  const std::string deep(200000, '[');
+  const std::string deepObject = "{\"id\":" + deep + "}";
   const Result capability{2, FC_RESPONSE_GET_CAPABILITY, 200};
   const Result services{2, FC_RESPONSE_POST_SERVICES, 200};
   const Result display{2, FC_RESPONSE_POST_DISPLAY, 200};
   const std::vector<S> untilServices = {S::kCapability, S::kServices};
   const std::vector<S> withDelete = {S::kCapability, S::kServices, S::kDisplay, S::kDelete};
   const FailureCase cases[] = {
+      {"capability nested 200,000 deep",
+       [&](FileApiConfig& c) { answerWith(c, S::kCapability, deep); },
+       {capability},
+       {S::kCapability}},
+      {"services nested 200,000 deep inside the object",
+       [&](FileApiConfig& c) { answerWith(c, S::kServices, deepObject); },
+       {services},
+       untilServices},
+      {"display nested 200,000 deep",
+       [&](FileApiConfig& c) { answerWith(c, S::kDisplay, deep); },
+       {display},
+       withDelete},
       {"capability of 4 MiB and a byte",
        [&](FileApiConfig& c) { answerWith(c, S::kCapability, tooLarge); },
        {capability},
