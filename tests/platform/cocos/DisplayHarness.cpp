@@ -80,18 +80,3 @@ void expectPixels(const cocos2d::FramePixels& frame, const std::vector<PixelProb
 }
 
 }  // namespace qztest
-
-// GTK, GLib, fontconfig and the GL driver keep process-long allocations they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libgallium\n"
-         "leak:swrast_dri.so\n"
-         "leak:libLLVM\n"
-         "leak:libX11.so\n";
-}
