@@ -86,15 +86,6 @@ std::string lookUp(const NameEntry (&table)[N], int value) {
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// Cuts `text` to at most `limit` bytes without splitting a UTF-8 character.
-std::string cutOnCharacterBoundary(std::string text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && isUtf8Continuation(text[end])) --end;
-  text.resize(end);
-  return text;
-}
-
 char convertCase(char c, int caseMode) {
   const unsigned char byte = static_cast<unsigned char>(c);
   if (caseMode == 0) return static_cast<char>(std::toupper(byte));
@@ -118,6 +109,14 @@ std::string QZUICommon::formatString(const std::string& format, const std::strin
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, argument);
   return cutOnCharacterBoundary(std::move(text), kFormatLimit);
+}
+
+std::string QZUICommon::cutOnCharacterBoundary(std::string text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && isUtf8Continuation(text[end])) --end;
+  text.resize(end);
+  return text;
 }
 
 std::string QZUICommon::formatInt(const std::string& format, int number) {

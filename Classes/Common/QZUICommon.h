@@ -1,5 +1,6 @@
 // QZUICommon: the names of the UI enumerations for log lines, the substitution of one value
-// into a localized text, and the extension and file-name helpers. Static functions without
+// into a localized text, the cut of a text on a character boundary, and the extension and
+// file-name helpers. Static functions without
 // state over constant tables; any thread.
 #pragma once
 
@@ -25,6 +26,8 @@ class QZUICommon {
   static std::string formatString(const std::string& format, const std::string& argument);
   // formatString with the number written in decimal.
   static std::string formatInt(const std::string& format, int number);
+  // `text` cut to at most `limit` bytes without splitting a UTF-8 character.
+  static std::string cutOnCharacterBoundary(std::string text, size_t limit);
 
   // The text after the last "." of `path`: caseMode 0 upper case, 1 lower case, other values
   // unchanged; blanks and NULs after its first character are removed. Empty without a ".".

@@ -153,6 +153,24 @@ TEST(QZUICommonTest, LongTextIsCutOnACharacterBoundary) {
   EXPECT_EQ(QZUICommon::formatString("x%s", std::string(509, 'b') + "\xC3\xA9"), "x" + std::string(509, 'b'));
 }
 
+TEST(QZUICommonTest, ACutKeepsWholeCharactersUpToTheLimit) {
+  struct CutCase {
+    std::string text;
+    size_t limit;
+    std::string cut;
+  };
+  const CutCase cases[] = {
+      {"abc", 3, "abc"},
+      {"abc", 5, "abc"},
+      {"abcd", 3, "abc"},
+      {"a\xE3\x81\x82", 3, "a"},  // the limit falls inside the three-byte character
+      {"a\xE3\x81\x82", 4, "a\xE3\x81\x82"},
+      {"\xF0\x9F\x98\x80z", 3, ""},  // nothing whole fits
+      {"", 0, ""},
+  };
+  for (const CutCase& c : cases) EXPECT_EQ(QZUICommon::cutOnCharacterBoundary(c.text, c.limit), c.cut) << c.text;
+}
+
 TEST(QZUICommonTest, FileTypeListsHoldTheirMembersInOrder) {
   using namespace qz_client_ui;
   const std::vector<std::string> images(QZUI_IMAGE_FILE_EXTENSIONS.begin(), QZUI_IMAGE_FILE_EXTENSIONS.end());
