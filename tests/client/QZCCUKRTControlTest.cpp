@@ -12,6 +12,7 @@
 #include "client/QZCCUClientConfig.h"
 #include "client/QZCCUQZControl.h"
 #include "tests/client/LogCapture.h"
+#include "tests/client/standin/BringToCasting.h"
 #include "tests/client/standin/QZCCMStandIn.h"
 #include "tests/support/TestSupport.h"
 #include "tools/board-sim/BoardBehaviour.h"
@@ -76,14 +77,6 @@ class QZCCUKRTControlTest : public ::testing::Test {
     const CM_ExtCmdData data{int32_t(text.size()), text.data()};
     const QZCCUExtCommandEvent event{0, "QZ_EXT_CMD_NOTIRY_RECV", &data, 0};
     krt_->processExtCommand(&event);
-  }
-
-  // The control unit casting, as the stand-in engine reports a started cast.
-  void startCasting() {
-    qzstandin::setOnConnect({qzstandin::notification(QZ_CAST_NOTIFY_STATUS_SERVER_CONNECTED, 200),
-                             qzstandin::notificationWithText(QZ_CAST_NOTIFY_STATUS_STARTED, 0, "CAST-A")});
-    QZCCUQZControl::getInstance()->start();
-    ASSERT_TRUE(qztest::waitUntil([&] { return krt_->isConnected(); }));
   }
 
   std::string operationBytes() {
@@ -249,7 +242,8 @@ TEST_F(QZCCUKRTControlTest, AnOldBoardsMissingFileUploadIsAllowedWithAWarning) {
 
 TEST_F(QZCCUKRTControlTest, CommandsReachTheEngineWhileCastingAndAcknowledgementsReachListeners) {
   NotificationRecorder recorder;
-  startCasting();
+  ASSERT_TRUE(qzstandin::bringToCasting());
+  ASSERT_TRUE(krt_->isConnected());
 
   setPen(0, 2, 5);
   krt_->sendMouseEvent(640, 360, 1280, 720, true, 21);
@@ -292,7 +286,8 @@ TEST_F(QZCCUKRTControlTest, CommandsReachTheEngineWhileCastingAndAcknowledgement
 // through the control unit's received-command path.
 TEST_F(QZCCUKRTControlTest, TheSimulatedBoardDrawsTheStrokeAndItsAcknowledgementReachesAListener) {
   NotificationRecorder recorder;
-  startCasting();
+  ASSERT_TRUE(qzstandin::bringToCasting());
+  ASSERT_TRUE(krt_->isConnected());
   boardsim::BoardCanvas canvas(1280, 720);
   boardsim::Recorder boardRecord(nullptr);
   boardsim::BoardBehaviourConfig config;
