@@ -28,33 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "client/QZCCUClientConfig.h"
 #include "client_common/qzccm_client.h"
-
-// Every allocation of the process is counted (forwarded to glibc's allocator); sanitizer builds
-// count nothing.
-std::atomic<size_t> g_allocations{0};
-
-#if QZ_COUNT_ALLOCATIONS
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-
-void* malloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* block, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace {
 
@@ -317,7 +293,7 @@ bool measure(const Stream& stream, int rate, int seconds) {
     std::fprintf(stderr, "engine_latency: no cast started\n");
     return false;
   }
-  const size_t allocationsBefore = g_allocations.load();
+  const size_t allocationsBefore = qzbench::processAllocations();
   const size_t pushedBefore = g_pushes.count.load(std::memory_order_acquire);
   const double cpuBefore = cpuSeconds();
   const auto wallBefore = Clock::now();
@@ -326,7 +302,7 @@ bool measure(const Stream& stream, int rate, int seconds) {
   const double cpuUsed = cpuSeconds() - cpuBefore;
   const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
   const size_t pushedInWindow = g_pushes.count.load(std::memory_order_acquire) - pushedBefore;
-  const size_t allocations = g_allocations.load() - allocationsBefore;
+  const size_t allocations = qzbench::processAllocations() - allocationsBefore;
   const int64_t windowEndUs = monotonicMicros();
   std::this_thread::sleep_for(kDrainTime);
   const size_t pushes = g_pushes.count.load(std::memory_order_acquire);
@@ -384,7 +360,7 @@ int main(int argc, char** argv) {
   if (qzccm_client_init(&callbacks, &rendering) != 0) return 1;
   g_pVideoPushFunc = onPush;
   std::printf("engine_start_rss: %.1f MB\n", peakRssKb() / 1024.0);
-  std::printf("engine_start_allocations: %zu\n", g_allocations.load());
+  std::printf("engine_start_allocations: %zu\n", qzbench::processAllocations());
   bool ok = true;
   for (const Stream& stream : streams) {
     for (int rate : rates) ok = measure(stream, rate, seconds) && ok;

@@ -1,26 +1,40 @@
-// frame: what one frame costs the main thread on the software rasteriser (llvmpipe) — the
-// director's step and visit plus the GL work up to glFinish — for a board screen: a
-// full-window 1080p video picture uploaded every frame, under a screenful of labels and
-// sprites; with still labels, with every label's text changing each frame (texts of the same
-// area as the still ones), and the labels and sprites alone.
-// Each case draws its frames alternately through the engine layer and through bare GL drawing
-// the same quads from the same pictures with the same uploads (the frame's vertices in one
-// buffer, one draw per texture), and prints the ratio of the two, and each side's own CPU
-// time on the main thread.
+// frame: what one frame of the board screen costs the main thread on the software rasteriser
+// (llvmpipe) -- the director's step and visit plus the GL work up to glFinish -- with the video
+// node showing a 1080p picture, a new one each frame, under a screenful of labels and sprites;
+// with still labels, with every label's text changing each frame (texts of the same area as the
+// still ones), and the labels and sprites alone.
+// Each of these cases draws its frames alternately through the engine layer and through bare
+// GL drawing the same quads from the same pictures with the same uploads (the frame's vertices
+// in one buffer, one draw per texture), and prints the ratio of the two, and each side's own
+// CPU time on the main thread.
+// Then the video node as the board screen runs it: a 720p and a 1080p stream from the tools'
+// encoder at 30 pictures/s, handed to the node from a thread as the engine's player thread
+// does, with the screen rendered every 16.7 ms; from each picture's decode to the end of the
+// render that shows it, the renders' own time, the pictures never shown, the main thread's
+// longest wait on the picture hand-over and the allocations per frame.
 // Needs a display (run it under xvfb-run). Prints `name: value unit` lines.
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
+#include "client/QZCCUClientConfig.h"
 #include "cocos2d.h"
+#include "nodes/QZNode.h"
+#include "nodes/QZVideoPictureHandOver.h"
+#include "tools/h264-encoder/H264Encoder.h"
 
 using namespace cocos2d;
 
@@ -56,28 +70,26 @@ struct YuvPicture {
   static int planeHeight(int plane) { return plane == 0 ? kHeight : kHeight / 2; }
 };
 
-// Each plane into its texture on units 1 to 3, as the video node does.
-void uploadPlanes(const GLuint textures[3], const YuvPicture& picture,
+// Each plane into its texture on units 1 to 3, as the video node does: the texture is
+// specified with the first picture, and later pictures replace its pixels.
+void uploadPlanes(const GLuint textures[3], const YuvPicture& picture, bool specify,
                   const std::function<void(GLuint unit, GLuint texture)>& bind) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int plane = 0; plane < 3; ++plane) {
     bind(static_cast<GLuint>(plane + 1), textures[plane]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int width = YuvPicture::planeWidth(plane), height = YuvPicture::planeHeight(plane);
+    if (!specify) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, picture.planes[plane].data());
+      continue;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, YuvPicture::planeWidth(plane), YuvPicture::planeHeight(plane), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, picture.planes[plane].data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, picture.planes[plane].data());
   }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-const char* const kVideoVertex =
-    "attribute vec4 a_position;\n"
-    "attribute vec2 a_texCoord;\n"
-    "varying vec2 v_texCoord;\n"
-    "void main() {\n"
-    "  gl_Position = CC_MVPMatrix * a_position;\n"
-    "  v_texCoord = a_texCoord;\n"
-    "}\n";
-// The colour conversion, shared by the engine's and the bare program.
+// The bare program's colour conversion (the video node's own differs by under one level).
 const char* const kVideoFragmentBody =
     "  float y = 1.164 * (texture2D(u_y, v_texCoord).r - 0.0625);\n"
     "  float u = texture2D(u_u, v_texCoord).r - 0.5;\n"
@@ -91,60 +103,45 @@ const char* const kVideoFragmentHead =
     "uniform sampler2D u_v;\n"
     "void main() {\n";
 
-// The board's picture drawn over the whole design area each frame, as the video node does
-// with every decoded picture.
-class VideoQuad : public Node {
+// One frame handed to the node as the control unit hands it over.
+void hand(QZNode* node, const std::vector<uint8_t>& unit, int32_t sequenceNo) {
+  const CM_VideoPushData frame = {unit.data(), static_cast<int32_t>(unit.size()), 0, sequenceNo, 0};
+  const qz_client::QZCCUVideoFrameEvent event(&frame);
+  node->onVideoFrameReceived(&event);
+}
+
+std::vector<std::vector<uint8_t>> encode(int width, int height, int count, int bitrate,
+                                         const std::function<qztool::I420Picture(int)>& pictureAt) {
+  std::vector<std::vector<uint8_t>> units;
+  qztool::H264Encoder encoder;
+  if (!encoder.initialize({width, height, 30.0f, bitrate})) return units;
+  for (int n = 0; n < count; ++n) {
+    qztool::H264AccessUnit unit;
+    if (!encoder.encode(pictureAt(n), unit) || unit.bytes.empty()) return {};
+    units.push_back(std::move(unit.bytes));
+  }
+  return units;
+}
+
+// The bare side's picture as a stream: flat 1080p pictures of the same colour, an IDR first.
+// The node decodes one before each of its frames, off the clock, so it uploads a new picture
+// every frame as the bare side does.
+class FlatFeed {
  public:
-  static VideoQuad* create() {
-    auto* node = new VideoQuad();
-    node->init();
-    node->autorelease();
-    return node;
+  bool init() {
+    _units = encode(kWidth, kHeight, kFlatPictures, 4000000,
+                    [](int) { return qztool::I420Picture::filled(kWidth, kHeight, 200, 120, 136); });
+    return !_units.empty();
   }
-
-  bool init() override {
-    if (!Node::init()) return false;
-    setGLProgram(
-        GLProgram::createWithByteArrays(kVideoVertex, (std::string(kVideoFragmentHead) + kVideoFragmentBody).c_str()));
-    return true;
-  }
-
-  ~VideoQuad() override {
-    if (_textures[0] != 0) glDeleteTextures(3, _textures);
-  }
-
-  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
-    _command.init(_globalZOrder, transform, flags);
-    _command.func = [this] { onDraw(); };
-    renderer->addCommand(&_command);
+  void next(QZNode* node) {
+    ++_sequenceNo;
+    hand(node, _units[static_cast<size_t>(_sequenceNo - 1) % _units.size()], _sequenceNo);
   }
 
  private:
-  void onDraw() {
-    GLProgram* program = getGLProgram();
-    if (_textures[0] == 0) glGenTextures(3, _textures);
-    _picture.next(_frame++);
-    program->use();
-    program->setUniformsForBuiltins(_command.getModelView());
-    uploadPlanes(_textures, _picture, [](GLuint unit, GLuint texture) { GL::bindTexture2DN(unit, texture); });
-    program->setUniformLocationWith1i(program->getUniformLocation("u_y"), 1);
-    program->setUniformLocationWith1i(program->getUniformLocation("u_u"), 2);
-    program->setUniformLocationWith1i(program->getUniformLocation("u_v"), 3);
-    GL::blendFunc(GL_ONE, GL_ZERO);
-    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
-    const auto w = static_cast<GLfloat>(kWidth), h = static_cast<GLfloat>(kHeight);
-    const GLfloat positions[] = {0.0f, h, 0.0f, 0.0f, w, h, w, 0.0f};
-    const GLfloat texCoords[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-    StreamingVertexBuffer* stream = StreamingVertexBuffer::getInstance();
-    stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions, 4);
-    stream->vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords, 4);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  }
-
-  YuvPicture _picture;
-  GLuint _textures[3] = {};
-  size_t _frame = 0;
-  CustomCommand _command;
+  static constexpr int kFlatPictures = 30;
+  std::vector<std::vector<uint8_t>> _units;
+  int32_t _sequenceNo = 0;
 };
 
 // A white disc on transparent, premultiplied.
@@ -172,14 +169,17 @@ Vec2 spritePosition(int row, int column) { return Vec2(80.0f + column * 150.0f, 
 Vec2 labelPosition(int row, int column) { return Vec2(240.0f + column * 480.0f, 45.0f + row * 88.0f); }
 
 struct EngineScreen {
-  VideoQuad* video = nullptr;
+  QZNode* video = nullptr;
+  FlatFeed* feed = nullptr;
   std::vector<Label*> labels;
 };
 
-EngineScreen buildEngineScreen(Scene* scene) {
+EngineScreen buildEngineScreen(Scene* scene, FlatFeed* feed) {
   EngineScreen screen;
-  screen.video = VideoQuad::create();
+  screen.video = QZNode::create();
+  screen.feed = feed;
   scene->addChild(screen.video);
+
   std::vector<unsigned char> rgba = iconPixels();
   auto* icon = new Texture2D();
   icon->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888, kIconSide,
@@ -389,7 +389,7 @@ class BareScreen {
     _picture.next(_frame++);
     glUseProgram(_videoProgram);
     setProjection(_videoProgram);
-    uploadPlanes(_planeTextures, _picture, [](GLuint unit, GLuint texture) {
+    uploadPlanes(_planeTextures, _picture, _frame == 1, [](GLuint unit, GLuint texture) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, texture);
     });
@@ -482,10 +482,15 @@ void run(const std::string& name, GLViewImpl* view, const EngineScreen& screen, 
          bool changeTexts) {
   screen.video->setVisible(withVideo);
   std::vector<double> engineMs, bareMs, engineCpuMs, bareCpuMs;
+  size_t engineAllocations = 0;
   for (int frame = 0; frame < kWarmUpFrames + kTimedFrames; ++frame) {
+    if (withVideo) screen.feed->next(screen.video);
+    const size_t allocationsBefore = qzbench::processAllocations();
     FrameCost engine = engineFrame(view, screen, changeTexts, frame);
+    const size_t allocations = qzbench::processAllocations() - allocationsBefore;
     FrameCost plain = bareFrame(view, bare, withVideo, changeTexts, frame);
     if (frame < kWarmUpFrames) continue;
+    engineAllocations += allocations;
     engineMs.push_back(engine.wallMs);
     bareMs.push_back(plain.wallMs);
     engineCpuMs.push_back(engine.cpuMs);
@@ -496,6 +501,10 @@ void run(const std::string& name, GLViewImpl* view, const EngineScreen& screen, 
   std::printf("%s_ratio: %.2f x bare GL (p50)\n", name.c_str(), median(engineMs) / median(bareMs));
   std::printf("%s_main_thread_cpu_p50: %.2f ms (bare GL %.2f ms)\n", name.c_str(), median(engineCpuMs),
               median(bareCpuMs));
+  if (qzbench::allocationsCounted()) {
+    std::printf("%s_allocations_per_frame: %.2f (process-wide, the GL driver's included)\n", name.c_str(),
+                static_cast<double>(engineAllocations) / kTimedFrames);
+  }
   std::fflush(stdout);
 }
 
@@ -509,6 +518,10 @@ std::vector<unsigned char> readWindow() {
 // How far the bare side's picture is from the engine's: the share of pixels with a channel
 // more than a few levels off (labels may sit up to half a pixel apart).
 void compareOnce(GLViewImpl* view, const EngineScreen& screen, BareScreen& bare) {
+  // The first picture of a stream is shown from the frame after it.
+  screen.feed->next(screen.video);
+  engineFrame(view, screen, false, 0);
+  screen.feed->next(screen.video);
   engineFrame(view, screen, false, 0);
   std::vector<unsigned char> engine = readWindow();
   bareFrame(view, bare, true, false, 0);
@@ -531,6 +544,226 @@ float labelArea(const EngineScreen& screen) {
   return area;
 }
 
+// ---- The video node on a stream ----
+
+constexpr int kStreamPictures = 180;  // 6 s at 30 pictures/s
+constexpr int kSideRunPictures = 90;
+constexpr auto kPictureInterval = std::chrono::microseconds(33333);
+constexpr auto kRenderInterval = std::chrono::microseconds(16667);
+constexpr int kWarmUpRenders = 30;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// A board-like picture that changes every time: a light page, a band of checks scrolling
+// sideways and a dark bar sweeping down.
+qztool::I420Picture boardPicture(int width, int height, int n) {
+  qztool::I420Picture picture = qztool::I420Picture::filled(width, height, 190, 128, 128);
+  for (int row = height / 4; row < height / 2; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const bool dark = ((column + n * 6) / 24 + row / 24) % 2 == 0;
+      picture.y[static_cast<size_t>(row) * width + column] = dark ? 70 : 200;
+    }
+  }
+  const int barTop = ((n * 12) % (height - 40)) & ~1;
+  picture.fillRows(barTop, barTop + 40, 60, 160, 100);
+  return picture;
+}
+
+// The engine's player thread: the stream at 30 pictures/s through the node's frame slot,
+// keeping for each frame that gave a picture when its call returned, without allocating.
+class StreamFeeder {
+ public:
+  StreamFeeder(QZNode* node, const std::vector<std::vector<uint8_t>>& units, int32_t firstSequenceNo)
+      : _node(node),
+        _units(units),
+        _first(firstSequenceNo),
+        _readyNs(new std::atomic<int64_t>[units.size()]()),
+        _receiveMs(units.size()),
+        _thread([this] { feed(); }) {}
+  ~StreamFeeder() { _thread.join(); }
+
+  bool done() const { return _done.load(); }
+  // When the picture of frame `sequenceNo` was ready; 0 for none.
+  int64_t readyNs(int32_t sequenceNo) const {
+    const int64_t index = static_cast<int64_t>(sequenceNo) - _first;
+    if (index < 0 || index >= static_cast<int64_t>(_units.size())) return 0;
+    return _readyNs[index].load(std::memory_order_acquire);
+  }
+  bool isOurs(int32_t sequenceNo) const {
+    return sequenceNo >= _first && sequenceNo < _first + static_cast<int32_t>(_units.size());
+  }
+  // Call only once done.
+  int pictures() const {
+    int count = 0;
+    for (size_t n = 0; n < _units.size(); ++n) count += _readyNs[n].load() != 0 ? 1 : 0;
+    return count;
+  }
+  const std::vector<double>& receiveMs() const { return _receiveMs; }
+  // Allocations on this thread inside the node's frame slot (decoding included).
+  size_t allocations() const { return _allocations; }
+
+ private:
+  void feed() {
+    Clock::time_point due = Clock::now();
+    for (size_t n = 0; n < _units.size(); ++n) {
+      std::this_thread::sleep_until(due);
+      due += kPictureInterval;
+      const int64_t before = _node->getPictureHandOver().getPictureCount();
+      const size_t allocationsBefore = qzbench::threadAllocations();
+      const Clock::time_point start = Clock::now();
+      hand(_node, _units[n], _first + static_cast<int32_t>(n));
+      _receiveMs[n] = millisecondsSince(start);
+      // The first picture of a new size lets the decoder reallocate its buffers.
+      if (n > 0) _allocations += qzbench::threadAllocations() - allocationsBefore;
+      if (_node->getPictureHandOver().getPictureCount() > before) _readyNs[n].store(nowNs(), std::memory_order_release);
+    }
+    _done = true;
+  }
+
+  QZNode* const _node;
+  const std::vector<std::vector<uint8_t>>& _units;
+  const int32_t _first;
+  std::unique_ptr<std::atomic<int64_t>[]> _readyNs;
+  std::vector<double> _receiveMs;
+  size_t _allocations = 0;
+  std::atomic<bool> _done{false};
+  std::thread _thread;
+};
+
+double percentile(std::vector<double> values, int percent) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * static_cast<size_t>(percent) / 100)];
+}
+
+void printPercentiles(const std::string& name, const std::vector<double>& ms) {
+  std::printf("%s_p50: %.2f ms\n", name.c_str(), percentile(ms, 50));
+  std::printf("%s_p99: %.2f ms\n", name.c_str(), percentile(ms, 99));
+  std::printf("%s_max: %.2f ms\n", name.c_str(), percentile(ms, 100));
+}
+
+// The board screen rendered every 16.7 ms while the stream arrives.
+void runStream(const std::string& name, GLViewImpl* view, const EngineScreen& screen,
+               const std::vector<std::vector<uint8_t>>& units, int32_t firstSequenceNo) {
+  QZNode* node = screen.video;
+  std::vector<double> renderMs, latencyMs;
+  renderMs.reserve(4096);
+  latencyMs.reserve(units.size());
+  int32_t lastShown = node->getShownSequenceNo();
+  int shownPictures = 0, measuredRenders = 0, rendersAfterDone = 0;
+  size_t allocationsBefore = 0;
+  StreamFeeder feeder(node, units, firstSequenceNo);
+  Clock::time_point due = Clock::now();
+  for (int render = 0; rendersAfterDone < 2; ++render) {
+    if (feeder.done()) ++rendersAfterDone;
+    std::this_thread::sleep_until(due);
+    due = std::max(due + kRenderInterval, Clock::now());
+    if (render == kWarmUpRenders) allocationsBefore = qzbench::processAllocations();
+    const double ms = engineFrame(view, screen, false, render).wallMs;
+    const int64_t shownAt = nowNs();
+    if (render >= kWarmUpRenders && !feeder.done()) {
+      renderMs.push_back(ms);
+      ++measuredRenders;
+    }
+    const int32_t shown = node->getShownSequenceNo();
+    if (shown == lastShown || !feeder.isOurs(shown)) continue;
+    lastShown = shown;
+    ++shownPictures;
+    const int64_t ready = feeder.readyNs(shown);
+    if (ready > 0) latencyMs.push_back(static_cast<double>(shownAt - ready) / 1e6);
+  }
+  const size_t allocations = qzbench::processAllocations() - allocationsBefore;
+  printPercentiles(name + "_ready_to_shown", latencyMs);
+  printPercentiles(name + "_render", renderMs);
+  printPercentiles(name + "_receive_call", feeder.receiveMs());
+  std::printf("%s_pictures: %d count\n", name.c_str(), feeder.pictures());
+  std::printf("%s_pictures_never_shown: %d count\n", name.c_str(), feeder.pictures() - shownPictures);
+  if (qzbench::allocationsCounted()) {
+    std::printf("%s_allocations_per_frame: %.2f (process-wide, the GL driver's included; %zu in %d renders)\n",
+                name.c_str(), static_cast<double>(allocations) / std::max(measuredRenders, 1), allocations,
+                measuredRenders);
+    std::printf("%s_player_thread_allocations_per_picture: %.2f (decoding and hand-over, after the first)\n",
+                name.c_str(), static_cast<double>(feeder.allocations()) / static_cast<double>(units.size() - 1));
+  }
+  std::fflush(stdout);
+}
+
+// The hand-over on its own, as the node uses it: the stream decoded on a thread at 30/s, the
+// main thread taking at 60/s. Its take never waits for a decode; the copy is what a mailbox
+// of picture copies would add to every picture instead.
+void runHandOverAlone(const std::string& name, const std::vector<std::vector<uint8_t>>& units) {
+  QZVideoPictureHandOver handOver;
+  if (!handOver.initialize()) return;
+  std::vector<uint8_t> copy(16u << 20);
+  std::vector<double> waitUs, copyMs;
+  waitUs.reserve(4096);
+  copyMs.reserve(units.size());
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    Clock::time_point due = Clock::now();
+    for (int n = 0; n < kSideRunPictures && n < static_cast<int>(units.size()); ++n) {
+      std::this_thread::sleep_until(due);
+      due += kPictureInterval;
+      handOver.receive(units[n].data(), static_cast<int>(units[n].size()), n + 1);
+    }
+    done = true;
+  });
+  Clock::time_point due = Clock::now();
+  while (!done) {
+    std::this_thread::sleep_until(due);
+    due += kRenderInterval;
+    Clock::time_point taken{};
+    const Clock::time_point start = Clock::now();
+    handOver.takeFresh([&](const QZVideoPictureHandOver::Picture& picture) {
+      taken = Clock::now();
+      const qz_client::QZCCUDecodedPicture& planes = picture.planes;
+      const size_t y = static_cast<size_t>(planes.yStride) * planes.height;
+      const size_t uv = static_cast<size_t>(planes.uvStride) * (planes.height / 2);
+      if (y + 2 * uv > copy.size()) return;
+      std::memcpy(copy.data(), planes.y, y);
+      std::memcpy(copy.data() + y, planes.u, uv);
+      std::memcpy(copy.data() + y + uv, planes.v, uv);
+      copyMs.push_back(millisecondsSince(taken));
+    });
+    const Clock::time_point waited = taken != Clock::time_point{} ? taken : Clock::now();
+    waitUs.push_back(std::chrono::duration<double, std::micro>(waited - start).count());
+  }
+  feeder.join();
+  std::printf("%s_handover_wait_max: %.1f us\n", name.c_str(), percentile(waitUs, 100));
+  std::printf("%s_picture_copy_p50: %.2f ms\n", name.c_str(), percentile(copyMs, 50));
+  std::fflush(stdout);
+}
+
+void runStreams(GLViewImpl* view, const EngineScreen& screen) {
+  struct Stream {
+    const char* name;
+    int width, height, bitrate;
+  } streams[] = {{"frame_stream_720p", 1280, 720, 2500000}, {"frame_stream_1080p", 1920, 1080, 4000000}};
+  int32_t firstSequenceNo = 1000000;
+  screen.video->setVisible(true);
+  for (const Stream& stream : streams) {
+    const std::vector<std::vector<uint8_t>> units =
+        encode(stream.width, stream.height, kStreamPictures, stream.bitrate,
+               [&](int n) { return boardPicture(stream.width, stream.height, n); });
+    if (units.empty()) {
+      std::fprintf(stderr, "frame: the %dx%d stream cannot be encoded\n", stream.width, stream.height);
+      continue;
+    }
+    size_t bytes = 0;
+    for (const std::vector<uint8_t>& unit : units) bytes += unit.size();
+    std::printf("%s_stream_bitrate: %.2f Mbit/s\n", stream.name, bytes * 8.0 / (kStreamPictures / 30.0) / 1e6);
+    runStream(stream.name, view, screen, units, firstSequenceNo);
+    firstSequenceNo += kStreamPictures + 1;
+    runHandOverAlone(stream.name, units);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -546,8 +779,16 @@ int main() {
     std::fprintf(stderr, "frame: no GL context\n");
     return 1;
   }
+  // Like the program, the main thread creates the configuration before the control unit.
+  qz_client::QZCCUClientConfig::getInstance();
+  FlatFeed feed;
+  if (!feed.init()) {
+    std::fprintf(stderr, "frame: the flat stream cannot be encoded\n");
+    return 1;
+  }
   Scene* scene = Scene::create();
-  EngineScreen screen = buildEngineScreen(scene);
+  EngineScreen screen = buildEngineScreen(scene, &feed);
+
   BareScreen bare;
   if (!bare.init()) {
     std::fprintf(stderr, "frame: the bare GL programs do not build\n");
@@ -563,5 +804,6 @@ int main() {
   run("frame_still", view, screen, bare, true, false);
   run("frame_changing_labels", view, screen, bare, true, true);
   std::printf("frame_label_area_changing: %.0f square points\n", labelArea(screen));
+  runStreams(view, screen);
   return 0;
 }
