@@ -7,11 +7,11 @@
 // GL drawing the same quads from the same pictures with the same uploads (the frame's vertices
 // in one buffer, one draw per texture), and prints the ratio of the two, and each side's own
 // CPU time on the main thread.
-// Then the video node as the board screen runs it: a 720p and a 1080p stream from the tools'
-// encoder at 30 pictures/s, handed to the node from a thread as the engine's player thread
-// does, with the screen rendered every 16.7 ms; from each picture's decode to the end of the
-// render that shows it, the renders' own time, the pictures never shown, the main thread's
-// longest wait on the picture hand-over and the allocations per frame.
+// Then the video node as the board screen runs it: a 720p and a 1080p stream of board-like
+// pictures from the tools' encoder at 30 pictures/s, handed to the node from a thread as the
+// engine's player thread does, with the screen rendered every 16.7 ms; from each picture's
+// decode to the end of the render that shows it, the renders' own time, the pictures never
+// shown, the main thread's longest wait on the picture hand-over and the allocations per frame.
 // Needs a display (run it under xvfb-run). Prints `name: value unit` lines.
 #include <gtk/gtk.h>
 
@@ -34,6 +34,7 @@
 #include "cocos2d.h"
 #include "nodes/QZNode.h"
 #include "nodes/QZVideoPictureHandOver.h"
+#include "tools/h264-encoder/BoardPicture.h"
 #include "tools/h264-encoder/H264Encoder.h"
 
 using namespace cocos2d;
@@ -560,21 +561,6 @@ int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// A board-like picture that changes every time: a light page, a band of checks scrolling
-// sideways and a dark bar sweeping down.
-qztool::I420Picture boardPicture(int width, int height, int n) {
-  qztool::I420Picture picture = qztool::I420Picture::filled(width, height, 190, 128, 128);
-  for (int row = height / 4; row < height / 2; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const bool dark = ((column + n * 6) / 24 + row / 24) % 2 == 0;
-      picture.y[static_cast<size_t>(row) * width + column] = dark ? 70 : 200;
-    }
-  }
-  const int barTop = ((n * 12) % (height - 40)) & ~1;
-  picture.fillRows(barTop, barTop + 40, 60, 160, 100);
-  return picture;
-}
-
 // The engine's player thread: the stream at 30 pictures/s through the node's frame slot,
 // keeping for each frame that gave a picture when its call returned, without allocating.
 class StreamFeeder {
@@ -744,13 +730,13 @@ void runStreams(GLViewImpl* view, const EngineScreen& screen) {
   struct Stream {
     const char* name;
     int width, height, bitrate;
-  } streams[] = {{"frame_stream_720p", 1280, 720, 2500000}, {"frame_stream_1080p", 1920, 1080, 4000000}};
+  } streams[] = {{"frame_stream_720p", 1280, 720, 2000000}, {"frame_stream_1080p", 1920, 1080, 4000000}};
   int32_t firstSequenceNo = 1000000;
   screen.video->setVisible(true);
   for (const Stream& stream : streams) {
-    const std::vector<std::vector<uint8_t>> units =
-        encode(stream.width, stream.height, kStreamPictures, stream.bitrate,
-               [&](int n) { return boardPicture(stream.width, stream.height, n); });
+    const qztool::BoardPictures pictures(stream.width, stream.height);
+    const std::vector<std::vector<uint8_t>> units = encode(stream.width, stream.height, kStreamPictures, stream.bitrate,
+                                                           [&](int n) { return pictures.picture(n); });
     if (units.empty()) {
       std::fprintf(stderr, "frame: the %dx%d stream cannot be encoded\n", stream.width, stream.height);
       continue;
