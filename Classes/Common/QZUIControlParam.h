@@ -63,8 +63,8 @@ class QZUIControlParamTopMenu : public QZUIControlParam {
   int item = 0;
 };
 
-// Request 5 from the upload buttons (items 6-8): also the pressed button's world position,
-// x at its horizontal centre, y at its bottom edge; the board screen anchors the picker there.
+// Request 5 from the upload buttons (items 6-8): also the pressed button's centre in world
+// coordinates; the board screen anchors the picker there.
 class QZUIControlParamTopMenuWithPosition : public QZUIControlParamTopMenu {
  public:
   cocos2d::Vec2 position;
