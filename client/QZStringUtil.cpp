@@ -38,6 +38,12 @@ std::vector<std::string> splitText(const std::string& text, char separator) {
   return pieces;
 }
 
+std::string trimText(const std::string& text, const char* characters) {
+  const size_t first = text.find_first_not_of(characters);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
 std::vector<std::string> splitLines(const std::string& text) { return splitText(text, '\n'); }
 
 std::string convertAnsiToUtf8(const std::string& text) { return text; }

@@ -15,6 +15,9 @@ int formatStringV(char* buffer, size_t size, const char* format, va_list argumen
 
 // The pieces of `text` between `separator` characters, in order, empty pieces left out.
 std::vector<std::string> splitText(const std::string& text, char separator);
+// `text` without the leading and trailing characters that appear in `characters`.
+std::string trimText(const std::string& text, const char* characters);
+
 // splitText at "\n".
 std::vector<std::string> splitLines(const std::string& text);
 

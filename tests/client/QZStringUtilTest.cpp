@@ -31,6 +31,19 @@ TEST(QZStringUtilTest, SplitLinesDropsEmptyPieces) {
   for (const Case& c : cases) EXPECT_EQ(qz::splitLines(c.text), c.lines) << c.text;
 }
 
+TEST(QZStringUtilTest, TrimTextCutsOnlyTheGivenCharactersAtBothEnds) {
+  struct Case {
+    const char* text;
+    const char* characters;
+    const char* trimmed;
+  };
+  const Case cases[] = {
+      {"  a b\t", " \t", "a b"}, {"\t \t", " \t", ""}, {"", " ", ""}, {"\r\nhost\r\n", " \t", "\r\nhost\r\n"},
+      {"xxaxx", "x", "a"},       {"abc", "", "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qz::trimText(c.text, c.characters), c.trimmed) << c.text;
+}
+
 TEST(QZStringUtilTest, AnsiTextIsAlreadyUtf8) {
   EXPECT_EQ(qz::convertAnsiToUtf8("ファイル.pdf"), "ファイル.pdf");
   EXPECT_EQ(qz::convertAnsiToUtf8(""), "");

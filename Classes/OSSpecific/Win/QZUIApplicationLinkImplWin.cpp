@@ -1,6 +1,7 @@
 #include "Classes/OSSpecific/Win/QZUIApplicationLinkImplWin.h"
 
 #include "Classes/Common/QZUIParamCheck.h"
+#include "client/QZStringUtil.h"
 #include "platform/win/QZWinUrlOpener.h"
 
 namespace qz_client_ui {
@@ -8,12 +9,6 @@ namespace qz_client_ui {
 namespace {
 
 constexpr char kBlanks[] = " \t\r\n\v\f";
-
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // The length of UTF-8 text in UTF-16 code units, as the browser link counts characters: one
 // per character, two for one outside the basic plane (a four-byte sequence).
@@ -29,7 +24,7 @@ size_t utf16Length(const std::string& text) {
 }  // namespace
 
 std::string QZUIApplicationLinkImplWin::downloadUrl(const std::string& host) {
-  return "http://" + trimmed(host) + "/download_software.xhtml";
+  return "http://" + qz::trimText(host, kBlanks) + "/download_software.xhtml";
 }
 
 void QZUIApplicationLinkImplWin::jumpApplicationLink(const std::string& host) {
