@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/Common/QZUICommon.h"
+#include "Classes/Common/QZUIDesignParam.h"
 #include "Classes/Common/QZUIParamCheck.h"
 #include "Classes/Common/QZUIQZControlParam.h"
 #include "Classes/Common/QZUIViewParam.h"
@@ -18,6 +19,8 @@
 #include "client/QZMutex.h"
 #include "client/QZStringUtil.h"
 #include "client/QZSystemInfo.h"
+#include "nodes/QZNode.h"
+#include "nodes/StrokeNode.h"
 #include "platform/cocos/CCDirector.h"
 #include "platform/cocos/CCScheduler.h"
 #include "platform/os/OsOnline.h"
@@ -215,6 +218,8 @@ QZUIQuillmarkModel::QZUIQuillmarkModel() {
 QZUIQuillmarkModel::~QZUIQuillmarkModel() {
   QZCCUQZControl::removeListener(listener_.get());
   listener_.reset();
+  removeQZNode();
+  removeStrokeNode();
   fileCommunicator_.reset();
 }
 
@@ -236,6 +241,10 @@ bool QZUIQuillmarkModel::update(int requestCode, QZUIControlParam* param) {
       return setPenWidth(param);
     case E_QZUI_CONTROL_PARAM_REQUEST_TYPE_SET_TOP_MENU:
       return setTopMenu(param);
+    case E_QZUI_CONTROL_PARAM_REQUEST_TYPE_SET_FRAME_ACTION:
+      return setFrameAction(param);
+    case E_QZUI_CONTROL_PARAM_REQUEST_TYPE_SET_TOUCH:
+      return setTouch(param);
     case E_QZUI_CONTROL_PARAM_REQUEST_TYPE_SET_IP:
       return setIPAddress(param);
     case E_QZUI_CONTROL_PARAM_REQUEST_TYPE_SET_PASSCODE:
@@ -276,6 +285,10 @@ bool QZUIQuillmarkModel::get(int queryCode, QZUIControlParam* param) {
       return getLoginState(param);
     case E_QZUI_CONTROL_PARAM_GET_TYPE_OPERATION_STATE:
       return getOperationState(param);
+    case E_QZUI_CONTROL_PARAM_GET_TYPE_DRAW_RECT:
+      return getDrawRect(param);
+    case E_QZUI_CONTROL_PARAM_GET_TYPE_STROKE_STATE:
+      return getStrokeState(param);
     default:
       // The UI-frame state (5) is the board UI layer's to answer.
       return false;
@@ -296,6 +309,42 @@ bool QZUIQuillmarkModel::updateQZController(int type, QZUIQZControlParam* param)
 
 void QZUIQuillmarkModel::setNetworkLimitTime(uint16_t seconds) {
   QZCCUQZControl::getInstance()->setRetryCondition(seconds);
+}
+
+// ---- Board nodes ----
+
+void QZUIQuillmarkModel::createQZNode() {
+  removeQZNode();
+  cocos2d::QZNode* node = cocos2d::QZNode::create();
+  if (node == nullptr) {
+    QZUI_LOG_ERROR("qz_client_ui::QZUIQuillmarkModel::createQZNode");
+    return;
+  }
+  // The layout's vertical offset depends on the wide-screen choice of the design tables.
+  QZUIDesignParam::getInstance();
+  node->setLayoutOffsetY(QZUI_BOARD_NODE_OFFSET_Y);
+  node->retain();
+  videoNode_ = node;
+}
+
+void QZUIQuillmarkModel::createStrokeNode() {
+  removeStrokeNode();
+  cocos2d::StrokeNode* node = cocos2d::StrokeNode::createWithKrtControl();
+  if (node == nullptr) return;
+  node->retain();
+  strokeNode_ = node;
+}
+
+void QZUIQuillmarkModel::removeQZNode() {
+  if (videoNode_ == nullptr) return;
+  videoNode_->release();
+  videoNode_ = nullptr;
+}
+
+void QZUIQuillmarkModel::removeStrokeNode() {
+  if (strokeNode_ == nullptr) return;
+  strokeNode_->release();
+  strokeNode_ = nullptr;
 }
 
 bool QZUIQuillmarkModel::isConnectedQZServer() const { return QZCCUKRTControl::getInstance()->isConnected(); }
@@ -355,6 +404,81 @@ bool QZUIQuillmarkModel::setTopMenu(QZUIControlParam* param) {
   }
 }
 
+bool QZUIQuillmarkModel::setFrameAction(QZUIControlParam* param) {
+  auto* frameAction = QZUI_PARAM_CAST(QZUIControlParamFrameAction, param, kUpdate);
+  if (frameAction == nullptr) return false;
+  switch (frameAction->action) {
+    case E_QZUI_FRAME_ACTION_PINCH: {
+      auto* pinch = QZUI_PARAM_CAST(QZUIControlParamFrameActionPinch, param, kUpdate);
+      return pinch != nullptr && pinchFrame(*pinch);
+    }
+    case E_QZUI_FRAME_ACTION_PAN: {
+      auto* pan = dynamic_cast<QZUIControlParamFrameActionPan*>(param);
+      return pan != nullptr && panFrame(*pan);
+    }
+    default:
+      return false;
+  }
+}
+
+// A pinch or pan cuts off the stroke its first finger was drawing.
+bool QZUIQuillmarkModel::pinchFrame(const QZUIControlParamFrameActionPinch& pinch) {
+  if (videoNode_ == nullptr) return false;
+  if (strokeNode_ != nullptr) strokeNode_->cancelStroke(pinch.strokeId);
+  switch (pinch.phase) {
+    case E_QZUI_TOUCH_TYPE_BEGAN:
+      videoNode_->pinchBegan(pinch.x, pinch.y);
+      break;
+    case E_QZUI_TOUCH_TYPE_MOVED:
+      videoNode_->pinchMoved(pinch.scale);
+      break;
+    case E_QZUI_TOUCH_TYPE_ENDED:
+      videoNode_->pinchEnded();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool QZUIQuillmarkModel::panFrame(const QZUIControlParamFrameActionPan& pan) {
+  if (videoNode_ == nullptr) return false;
+  if (strokeNode_ != nullptr) strokeNode_->cancelStroke(pan.strokeId);
+  switch (pan.phase) {
+    case E_QZUI_TOUCH_TYPE_BEGAN:
+      videoNode_->panBegan(pan.x, pan.y);
+      break;
+    case E_QZUI_TOUCH_TYPE_MOVED:
+      videoNode_->panMoved(pan.x, pan.y);
+      break;
+    case E_QZUI_TOUCH_TYPE_ENDED:
+      videoNode_->panEnded();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool QZUIQuillmarkModel::setTouch(QZUIControlParam* param) {
+  auto* touch = QZUI_PARAM_CAST(QZUIControlParamTouch, param, kUpdate);
+  if (touch == nullptr || strokeNode_ == nullptr) return false;
+  switch (touch->type) {
+    case E_QZUI_TOUCH_TYPE_BEGAN:
+      strokeNode_->beginStroke(touch->strokeId, touch->location);
+      break;
+    case E_QZUI_TOUCH_TYPE_MOVED:
+      strokeNode_->moveStroke(touch->strokeId, touch->previousLocation, touch->location);
+      break;
+    case E_QZUI_TOUCH_TYPE_ENDED:
+      strokeNode_->endStroke(touch->strokeId, touch->previousLocation, touch->location);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
 bool QZUIQuillmarkModel::setIPAddress(QZUIControlParam* param) {
   auto* address = QZUI_PARAM_CAST(QZUIControlParamIPAddress, param, kUpdate);
   if (address == nullptr) return false;
@@ -390,8 +514,8 @@ bool QZUIQuillmarkModel::setMenuChange(QZUIControlParam* param) {
 bool QZUIQuillmarkModel::uploadFiles(QZUIControlParam* param) {
   auto* upload = QZUI_PARAM_CAST(QZUIControlParamFileUpload, param, kUpdate);
   if (upload == nullptr) return false;
-  const std::vector<QZUIFilePickerFile> files = upload->files;
-  fileCommunicator_->send(files, configValue(QZ_CONFIG_KEY_SERVER_ADDRESS), configValue(QZ_CONFIG_KEY_APP_PASSWORD));
+  fileCommunicator_->send(upload->files, configValue(QZ_CONFIG_KEY_SERVER_ADDRESS),
+                          configValue(QZ_CONFIG_KEY_APP_PASSWORD));
   return true;
 }
 
@@ -459,6 +583,24 @@ bool QZUIQuillmarkModel::getOperationState(QZUIControlParam* param) {
   auto* operationState = QZUI_PARAM_CAST(QZUIControlParamOperationState, param, kGet);
   if (operationState == nullptr) return false;
   readOperationState(operationState);
+  return true;
+}
+
+bool QZUIQuillmarkModel::getDrawRect(QZUIControlParam* param) {
+  auto* drawRect = QZUI_PARAM_CAST(QZUIControlParamDrawRect, param, kGet);
+  if (drawRect == nullptr || videoNode_ == nullptr) return false;
+  const cocos2d::Rect picture = videoNode_->getDrawRect();
+  drawRect->x = picture.getMinX();
+  drawRect->y = picture.getMinY();
+  drawRect->width = picture.getMaxX() - picture.getMinX();
+  drawRect->height = picture.getMaxY() - picture.getMinY();
+  return true;
+}
+
+bool QZUIQuillmarkModel::getStrokeState(QZUIControlParam* param) {
+  auto* strokeState = QZUI_PARAM_CAST(QZUIControlParamStrokeState, param, kGet);
+  if (strokeState == nullptr) return false;
+  strokeState->writing = strokeNode_ != nullptr && strokeNode_->isStrokeInProgress();
   return true;
 }
 

@@ -83,6 +83,10 @@ class QZUIQuillmarkModel : public QZUIModelIF, public FileCommunicatorNodeListen
   bool setPenColor(QZUIControlParam* param);
   bool setPenWidth(QZUIControlParam* param);
   bool setTopMenu(QZUIControlParam* param);
+  bool setFrameAction(QZUIControlParam* param);
+  bool pinchFrame(const QZUIControlParamFrameActionPinch& pinch);
+  bool panFrame(const QZUIControlParamFrameActionPan& pan);
+  bool setTouch(QZUIControlParam* param);
   bool setIPAddress(QZUIControlParam* param);
   bool setPasscode(QZUIControlParam* param);
   bool setMenuChange(QZUIControlParam* param);
@@ -94,6 +98,8 @@ class QZUIQuillmarkModel : public QZUIModelIF, public FileCommunicatorNodeListen
   static bool getIPAddress(QZUIControlParam* param);
   static bool getLoginState(QZUIControlParam* param);
   static bool getOperationState(QZUIControlParam* param);
+  bool getDrawRect(QZUIControlParam* param);
+  bool getStrokeState(QZUIControlParam* param);
   static void readConfig(QZUIControlParamConfig* config);
   static void readOperationState(QZUIControlParamOperationState* state);
 
