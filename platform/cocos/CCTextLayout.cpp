@@ -32,11 +32,9 @@ PangoContext* sharedContext() {
 
 PangoFontDescription* describeFont(const std::string& fontName, float fontSize) {
   PangoFontDescription* description = pango_font_description_new();
-  bool bold = fontName == "Meiryo UI-Bold";
-  bool meiryo = bold || fontName == "Meiryo UI";
-  std::string family = meiryo || fontName.empty() ? "Noto Sans CJK JP" : fontName;
-  pango_font_description_set_family(description, (family + ",DejaVu Sans").c_str());
-  pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  FontFace face = TextLayout::mapFontName(fontName);
+  pango_font_description_set_family(description, (face.family + ",DejaVu Sans").c_str());
+  pango_font_description_set_weight(description, face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
   return description;
 }
@@ -54,6 +52,12 @@ PangoAlignment pangoAlignment(TextHAlignment alignment) {
 }
 
 }  // namespace
+
+FontFace TextLayout::mapFontName(const std::string& fontName) {
+  bool bold = fontName == "Meiryo UI-Bold";
+  bool meiryo = bold || fontName == "Meiryo UI";
+  return {meiryo || fontName.empty() ? "Noto Sans CJK JP" : fontName, bold};
+}
 
 TextLayout::TextLayout(const std::string& text, const std::string& fontName, float fontSize, TextHAlignment alignment,
                        float wrapWidth)

@@ -15,8 +15,18 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace cocos2d {
 
+// An installed font family and weight.
+struct FontFace {
+  std::string family;
+  bool bold;
+};
+
 class TextLayout {
  public:
+  // The face a system font name is drawn with: "Meiryo UI" and "Meiryo UI-Bold" (and an empty
+  // name) are Noto Sans CJK JP regular and bold; any other name is taken as a family.
+  static FontFace mapFontName(const std::string& fontName);
+
   // `wrapWidth` above 0 breaks lines at words (inside a word when one does not fit) so that
   // none is wider; lines are aligned inside that width, else inside the widest line.
   TextLayout(const std::string& text, const std::string& fontName, float fontSize, TextHAlignment alignment,

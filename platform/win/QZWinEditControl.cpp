@@ -18,6 +18,8 @@ const char kBaseStyle[] =
     "entry { min-height: 0; min-width: 0; padding: 0 2px; margin: 0; border: none; border-radius: 0;"
     " box-shadow: none; outline: none; background: #ffffff; color: #000000; }";
 
+constexpr gunichar kBullet = 0x2022;
+
 bool isTab(guint keyval) { return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab; }
 bool isReturn(guint keyval) { return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter; }
 
@@ -100,10 +102,34 @@ void QZWinEditControl::setTextLimit(int characters) {
 
 void QZWinEditControl::selectAll() { gtk_editable_select_region(GTK_EDITABLE(_entry), 0, -1); }
 
-void QZWinEditControl::setFont(const std::string& face, double points) {
-  _fontFace = face;
+void QZWinEditControl::setCaretPosition(int position) { gtk_editable_set_position(GTK_EDITABLE(_entry), position); }
+
+int QZWinEditControl::getCaretPosition() const { return gtk_editable_get_position(GTK_EDITABLE(_entry)); }
+
+void QZWinEditControl::setFont(const std::string& family, double points, bool bold) {
+  _fontFace = family;
   _fontPoints = points;
+  _fontBold = bold;
   applyStyle();
+}
+
+void QZWinEditControl::setCharactersHidden(bool hidden) {
+  gtk_entry_set_invisible_char(GTK_ENTRY(_entry), kBullet);
+  gtk_entry_set_visibility(GTK_ENTRY(_entry), hidden ? FALSE : TRUE);
+}
+
+bool QZWinEditControl::areCharactersHidden() const { return !gtk_entry_get_visibility(GTK_ENTRY(_entry)); }
+
+void QZWinEditControl::setInputMethod(const std::string& moduleId) {
+  g_object_set(_entry, "im-module", moduleId.empty() ? nullptr : moduleId.c_str(), nullptr);
+}
+
+std::string QZWinEditControl::getInputMethod() const {
+  gchar* moduleId = nullptr;
+  g_object_get(_entry, "im-module", &moduleId, nullptr);
+  std::string result = moduleId != nullptr ? moduleId : "";
+  g_free(moduleId);
+  return result;
 }
 
 void QZWinEditControl::applyStyle() {
@@ -116,6 +142,7 @@ void QZWinEditControl::applyStyle() {
     style += " entry { font-family: \"" + face + "\"; }";
   }
   if (_fontPoints > 0.0) style += " entry { font-size: " + cssNumber(_fontPoints) + "pt; }";
+  style += _fontBold ? " entry { font-weight: bold; }" : " entry { font-weight: normal; }";
   gtk_css_provider_load_from_data(_css, style.c_str(), -1, nullptr);
 }
 

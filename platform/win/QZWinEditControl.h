@@ -5,7 +5,8 @@
 // flag is set by the user's changes only (typed, pasted, composed), never by setText.
 // Tab and Return never reach the entry: on press they go to the control's own procedure as
 // WM_KEYDOWN and WM_CHAR, on release as WM_KEYUP (the procedure can be replaced through the
-// message bus, with the control's handle). Main thread only.
+// message bus, with the control's handle). A secret field shows one bullet per character; an
+// input method can be chosen per control. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -44,10 +45,20 @@ class QZWinEditControl {
   // At most `characters` characters can be typed (0: no limit).
   void setTextLimit(int characters);
   void selectAll();
+  // The caret before character `position` (-1: after the last one).
+  void setCaretPosition(int position);
+  int getCaretPosition() const;
   bool getModify() const { return _modified; }
   void setModify(bool modified) { _modified = modified; }
-  // Font face and size in points (1/72 inch; a Windows character format's twips / 20).
-  void setFont(const std::string& face, double points);
+  // Font family, size in points (1/72 inch; a Windows character format's twips / 20) and weight.
+  void setFont(const std::string& family, double points, bool bold);
+  // Hidden: every character shows as a bullet (the text stays as typed, and cannot be copied).
+  void setCharactersHidden(bool hidden);
+  bool areCharactersHidden() const;
+  // GTK's input-method module for this control, by id ("gtk-im-context-simple": plain keys and
+  // compose sequences, no preedit window); empty: the desktop's choice.
+  void setInputMethod(const std::string& moduleId);
+  std::string getInputMethod() const;
 
  private:
   QZWinEditControl(int controlId, GtkOverlay* overlay, const RECT& rect);
@@ -66,6 +77,7 @@ class QZWinEditControl {
   RECT _rect;
   std::string _fontFace;
   double _fontPoints = 0.0;
+  bool _fontBold = false;
   bool _modified = false;
   bool _settingText = false;
 };

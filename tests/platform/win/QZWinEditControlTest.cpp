@@ -1,6 +1,5 @@
 #include "platform/win/QZWinEditControl.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,8 +11,11 @@
 #include "platform/win/QZWinMessageBus.h"
 #include "tests/platform/cocos/DisplayHarness.h"
 #include "tests/platform/cocos/RunningScene.h"
+#include "tests/platform/win/EditControlDriving.h"
 
 using namespace qzwin;
+using qztest::tap;
+using qztest::type;
 
 namespace {
 
@@ -29,47 +31,6 @@ LRESULT recordChildKeys(HWND, UINT message, WPARAM wParam, LPARAM) {
   return 1;
 }
 
-// The widget's rectangle in the window's client coordinates (an overlay child has a window
-// of its own, so its allocation alone does not say where it is).
-GtkAllocation placeOf(GtkWidget* widget) {
-  GtkAllocation at;
-  gtk_widget_get_allocation(widget, &at);
-  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &at.x, &at.y);
-  return at;
-}
-
-std::string allocationOf(GtkWidget* widget) {
-  GtkAllocation at = placeOf(widget);
-  return std::to_string(at.x) + "," + std::to_string(at.y) + " " + std::to_string(at.width) + "x" +
-         std::to_string(at.height);
-}
-
-// Keys are delivered to the window as GDK hands them over, not through the X server: the test
-// display is shared by every test running beside this one, and its keyboard focus with them.
-void key(GtkWindow* window, guint keyval, bool press) {
-  GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-  event->key.keyval = keyval;
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count)) {
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    g_free(keys);
-  }
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(GTK_WIDGET(window), event);
-  gdk_event_free(event);
-}
-
-void tap(GtkWindow* window, guint keyval) {
-  key(window, keyval, true);
-  key(window, keyval, false);
-}
-
-void type(GtkWindow* window, const std::string& text) {
-  for (char c : text) tap(window, gdk_unicode_to_keyval(static_cast<guint32>(c)));
-}
-
 class EditControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,12 +40,7 @@ class EditControlTest : public ::testing::Test {
       if (message == WM_COMMAND) commands.push_back({static_cast<int>(LOWORD(wParam)), HIWORD(wParam)});
       if (message == WM_CLOSE) ++closes;
     });
-    // The window has the keyboard focus (no window manager gives it on the test display).
-    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view->getWindow()))));
-    focus->focus_change.in = TRUE;
-    gtk_widget_send_focus_change(GTK_WIDGET(view->getWindow()), focus);
-    gdk_event_free(focus);
+    qztest::focusWindow(view->getWindow());
     edit = QZWinEditControl::create(7, RECT{100, 60, 400, 92});
     ASSERT_NE(edit, nullptr);
   }
@@ -124,9 +80,9 @@ TEST_F(EditControlTest, StartsHiddenAndShowsAtItsRectangleOverTheGLPicture) {
   ASSERT_TRUE(qztest::captureFrame(view).has_value());
   edit->show();
   ASSERT_TRUE(qztest::runMainLoopUntil([this] {
-    GtkAllocation at = placeOf(edit->getWidget());
+    GtkAllocation at = qztest::placeOf(edit->getWidget());
     return gtk_widget_get_mapped(edit->getWidget()) && at.x == 100 && at.y == 60 && at.width == 300 && at.height == 32;
-  })) << allocationOf(edit->getWidget());
+  })) << qztest::placeText(edit->getWidget());
   qztest::captureFrame(view);
   qztest::runMainLoopUntil([] { return false; }, 200);
   // The window draws itself into memory: other tests' windows may cover it on the display.
@@ -147,7 +103,7 @@ TEST_F(EditControlTest, StartsHiddenAndShowsAtItsRectangleOverTheGLPicture) {
   cairo_surface_destroy(shot);
   edit->move(RECT{10, 300, 110, 330});
   ASSERT_TRUE(qztest::runMainLoopUntil([this] {
-    GtkAllocation at = placeOf(edit->getWidget());
+    GtkAllocation at = qztest::placeOf(edit->getWidget());
     return at.x == 10 && at.y == 300 && at.width == 100 && at.height == 30;
   }));
 }
@@ -196,14 +152,7 @@ TEST_F(EditControlTest, TabAndReturnGoToTheControlsProcedureAndInsertNothing) {
 
 TEST_F(EditControlTest, ClickingTheGLAreaTakesTheFocusAndReportsKillFocus) {
   openForTyping();
-  GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-  press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view->getGLArea())));
-  press->button.x = 500;
-  press->button.y = 300;
-  press->button.button = GDK_BUTTON_PRIMARY;
-  gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(view->getGLArea(), press);
-  gdk_event_free(press);
+  qztest::pressButton(view->getGLArea(), 500, 300);
   EXPECT_TRUE(qztest::runMainLoopUntil([this] { return saw(EN_KILLFOCUS); }));
   EXPECT_FALSE(edit->hasFocus());
 }
@@ -232,6 +181,46 @@ TEST_F(EditControlTest, TheWindowAnswersItsQueries) {
     main->getWindowRect(&frame);
     return frame.left == 40 && frame.top == 30 && frame.right == 840 && frame.bottom == 630;
   }));
+}
+
+}  // namespace
+
+namespace {
+
+// What the entry draws: its layout's text.
+std::string shownText(GtkWidget* entry) { return pango_layout_get_text(gtk_entry_get_layout(GTK_ENTRY(entry))); }
+
+TEST_F(EditControlTest, HiddenCharactersShowOneBulletEachAndKeepTheTypedText) {
+  edit->setCharactersHidden(true);
+  EXPECT_TRUE(edit->areCharactersHidden());
+  openForTyping();
+  type(view->getWindow(), "pa5s");
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] { return edit->getText() == "pa5s"; })) << edit->getText();
+  EXPECT_EQ(shownText(edit->getWidget()), "\u2022\u2022\u2022\u2022");
+  edit->setCharactersHidden(false);
+  EXPECT_EQ(shownText(edit->getWidget()), "pa5s");
+}
+
+TEST_F(EditControlTest, TheCaretGoesWhereItIsPutAndTypingContinuesThere) {
+  edit->setText("abcd");
+  openForTyping();
+  edit->setCaretPosition(2);
+  EXPECT_EQ(edit->getCaretPosition(), 2);
+  type(view->getWindow(), "X");
+  ASSERT_TRUE(qztest::runMainLoopUntil([this] { return edit->getText() == "abXcd"; })) << edit->getText();
+  edit->setCaretPosition(-1);
+  EXPECT_EQ(edit->getCaretPosition(), 5);
+}
+
+TEST_F(EditControlTest, TheSimpleInputMethodStillTakesPlainKeys) {
+  EXPECT_EQ(edit->getInputMethod(), "");
+  edit->setInputMethod("gtk-im-context-simple");
+  EXPECT_EQ(edit->getInputMethod(), "gtk-im-context-simple");
+  openForTyping();
+  type(view->getWindow(), "1.2");
+  EXPECT_TRUE(qztest::runMainLoopUntil([this] { return edit->getText() == "1.2"; })) << edit->getText();
+  edit->setInputMethod("");
+  EXPECT_EQ(edit->getInputMethod(), "");
 }
 
 }  // namespace
