@@ -13,10 +13,11 @@ namespace qzwin {
 namespace {
 
 // The theme's entry has a minimum height, padding and a border that would not fit into a
-// field about 32 pixels high; the box is drawn as a plain white field.
+// field about 32 pixels high; the box is drawn as a plain white field. The theme would also
+// animate a change of font size (as the window is resized) instead of applying it.
 const char kBaseStyle[] =
     "entry { min-height: 0; min-width: 0; padding: 0 2px; margin: 0; border: none; border-radius: 0;"
-    " box-shadow: none; outline: none; background: #ffffff; color: #000000; }";
+    " box-shadow: none; outline: none; background: #ffffff; color: #000000; transition: none; }";
 
 constexpr gunichar kBullet = 0x2022;
 
