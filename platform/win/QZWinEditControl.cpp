@@ -73,7 +73,12 @@ QZWinEditControl::~QZWinEditControl() {
 
 void QZWinEditControl::show() { gtk_widget_show(_entry); }
 
-void QZWinEditControl::hide() { gtk_widget_hide(_entry); }
+void QZWinEditControl::hide() {
+  // The keys go back to the view, as a hidden child's do to its main window.
+  QZWinMainWindow* main = QZWinMainWindow::getInstance();
+  if (hasFocus() && main != nullptr) gtk_widget_grab_focus(main->getGLArea());
+  gtk_widget_hide(_entry);
+}
 
 bool QZWinEditControl::isVisible() const { return gtk_widget_get_visible(_entry); }
 

@@ -32,6 +32,7 @@ class QZWinEditControl {
   GtkWidget* getWidget() const { return _entry; }
 
   void show();
+  // A focused control gives the focus to the GL view (and reports EN_KILLFOCUS) first.
   void hide();
   bool isVisible() const;
   void focus();

@@ -157,6 +157,15 @@ TEST_F(EditControlTest, ClickingTheGLAreaTakesTheFocusAndReportsKillFocus) {
   EXPECT_FALSE(edit->hasFocus());
 }
 
+TEST_F(EditControlTest, HidingAFocusedControlGivesTheKeysBackToTheGLArea) {
+  openForTyping();
+  commands.clear();
+  edit->hide();
+  EXPECT_TRUE(saw(EN_KILLFOCUS));
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_TRUE(gtk_widget_has_focus(view->getGLArea()));
+}
+
 TEST_F(EditControlTest, TheCloseButtonGivesTheCloseMessageAndLeavesTheWindow) {
   GdkEvent* close = gdk_event_new(GDK_DELETE);
   close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view->getWindow()))));
