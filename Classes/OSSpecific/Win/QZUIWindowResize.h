@@ -36,6 +36,8 @@ class QZUIWindowResize : public QZUIWindowMessageListener {
   void saveWindowRect();
 
   int getListenerId() const { return _listenerId; }
+  // The design height taken at init.
+  float getDesignHeight() const { return _designHeight; }
 
  private:
   struct FrameSize {

@@ -47,16 +47,23 @@ inline void focusWindow(GtkWindow* window) {
   gdk_event_free(focus);
 }
 
-// A primary-button press at (x, y) of `widget`'s window.
-inline void pressButton(GtkWidget* widget, double x, double y) {
-  GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-  press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-  press->button.x = x;
-  press->button.y = y;
-  press->button.button = GDK_BUTTON_PRIMARY;
-  gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(widget, press);
-  gdk_event_free(press);
+// A primary-button press or release at (x, y) of `widget`'s window.
+inline void button(GtkWidget* widget, double x, double y, bool press) {
+  GdkEvent* event = gdk_event_new(press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
+  event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  event->button.x = x;
+  event->button.y = y;
+  event->button.button = GDK_BUTTON_PRIMARY;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(widget, event);
+  gdk_event_free(event);
+}
+
+inline void pressButton(GtkWidget* widget, double x, double y) { button(widget, x, y, true); }
+
+inline void click(GtkWidget* widget, double x, double y) {
+  button(widget, x, y, true);
+  button(widget, x, y, false);
 }
 
 // The widget's rectangle in the window's client coordinates (an overlay child has a window

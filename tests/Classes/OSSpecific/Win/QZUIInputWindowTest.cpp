@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Classes/OSSpecific/Win/QZUIMessageReceiver.h"
-#include "Classes/OSSpecific/Win/QZUIWindowResize.h"
-#include "cocos2d.h"
-#include "platform/win/QZWinMainWindow.h"
 #include "platform/win/QZWinMessageBus.h"
-#include "tests/platform/cocos/DisplayHarness.h"
-#include "tests/platform/cocos/RunningScene.h"
-#include "tests/platform/win/EditControlDriving.h"
-#include "tests/support/TestSupport.h"
+#include "tests/Classes/OSSpecific/Win/ProgramWindow.h"
 
 using namespace qz_client_ui;
 using cocos2d::EventKeyboard;
@@ -43,25 +35,14 @@ class RecordingListener : public QZUIInputWindowListener {
 // the window can change its size without telling the services.
 LRESULT swallowSizes(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-// The program's window at 800 x 600 with the 2048 x 1536 design (scale 0.390625, no bands), the
-// receiver and the window-size service on it, and a box over a field 400 x 80 at (300, 500).
-// The window stays clear of the screen's centre, where the pointer of the shared test display
-// rests: a window under it gets the display's focus changes as other tests' windows come and
-// go, and a lost focus hides the box.
+// The program's window at 800 x 600 (scale 0.390625, no bands) and a box over a field 400 x 80
+// at (300, 500).
 class QZUIInputWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qztest::useDataFolder(data.path());
-    std::filesystem::create_directories(data.path() + "/Mardo/KRTClient");
-    view = cocos2d::GLViewImpl::createWithRect("input test", cocos2d::Rect(0, 0, 800, 600));
-    cocos2d::Director::getInstance()->setOpenGLView(view);
-    view->setDesignResolutionSize(2048, 1536, cocos2d::ResolutionPolicy::SHOW_ALL);
-    ASSERT_TRUE(qztest::runMainLoopUntil([this] { return gtk_widget_get_allocated_width(view->getGLArea()) == 800; }));
-    qztest::startRunningScene();
-    ASSERT_TRUE(QZUIMessageReceiver::getInstance()->init());
-    main = qzwin::QZWinMainWindow::getInstance();
-    ASSERT_TRUE(QZUIWindowResize::getInstance()->init());
-    qztest::focusWindow(view->getWindow());
+    ASSERT_NO_FATAL_FAILURE(program.open(800, 600));
+    view = program.view;
+    main = program.main;
     window = QZUIInputWindow::createWithParam(cocos2d::Vec2(300, 500), cocos2d::Size(400, 80), "Meiryo UI", 255);
     ASSERT_NE(window, nullptr);
     window->addListener(&listener);
@@ -78,8 +59,6 @@ class QZUIInputWindowTest : public ::testing::Test {
   void TearDown() override {
     cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(keys);
     window.reset();
-    if (!cocos2d::Director::getInstance()->isEnded()) view->end();
-    qztest::runMainLoopUntil([] { return false; }, 50);
   }
 
   static std::string name(EventKeyboard::KeyCode code, const char* phase) {
@@ -101,7 +80,7 @@ class QZUIInputWindowTest : public ::testing::Test {
 
   void type(const std::string& text) { qztest::type(view->getWindow(), text); }
 
-  qztest::TempDir data;
+  qztest::ProgramWindow program;
   cocos2d::GLViewImpl* view = nullptr;
   qzwin::QZWinMainWindow* main = nullptr;
   std::unique_ptr<QZUIInputWindow> window;
