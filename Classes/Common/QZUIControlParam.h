@@ -175,9 +175,20 @@ class QZUIControlParamUIFrameState : public QZUIControlParam {
   bool moving = false;
 };
 
-// Request 14: a text event of the input boxes (values in the connect screen's inputs).
+// Request 14: a text event of the input boxes: the native text window's (0-2) and the connect
+// screen's inputs' (3-7).
 class QZUIControlParamTextEvent : public QZUIControlParam {
  public:
+  enum Event {
+    kWindowShown = 0,
+    kWindowHidden = 1,
+    kTextChanged = 2,
+    kAddressCleared = 3,
+    kAddressEditingEnded = 4,
+    kAddressEditingBegan = 5,
+    kPasscodeEditingEnded = 6,
+    kPasscodeEditingBegan = 7,
+  };
   int event = 0;
 };
 

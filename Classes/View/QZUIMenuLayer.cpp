@@ -40,6 +40,12 @@ void QZUIMenuLayer::slideOut() {
   moveTo(hiddenPosition_);
 }
 
+void QZUIMenuLayer::placeHidden() {
+  stopActionByTag(kSlideAction);
+  state_ = kHidden;
+  setPosition(hiddenPosition_);
+}
+
 void QZUIMenuLayer::moveTo(const cocos2d::Vec2& position) {
   stopActionByTag(kSlideAction);
   cocos2d::Action* move = cocos2d::MoveTo::create(duration_, position);

@@ -25,6 +25,8 @@ class QZUIMenuLayer : public QZUILayerColor {
 
  protected:
   explicit QZUIMenuLayer(QZUIViewCommon* parentView) : QZUILayerColor(parentView) {}
+  // Puts the panel at its hidden position at once (a panel that starts hidden).
+  void placeHidden();
 
  private:
   // A move still running is stopped first, so that two never fight over the position.

@@ -128,16 +128,16 @@ void QZUIInputBoxImpl::sendTextEvent(int event) {
   QZUIViewCommon::notifyQZUI(E_QZUI_CONTROL_PARAM_REQUEST_TYPE_TEXT_EVENT, &param);
 }
 
-void QZUIInputBoxImpl::onEditingDidBegin() { sendTextEvent(0); }
+void QZUIInputBoxImpl::onEditingDidBegin() { sendTextEvent(QZUIControlParamTextEvent::kWindowShown); }
 
 void QZUIInputBoxImpl::onTextChanged(const std::string& text) {
   commit(text);
-  sendTextEvent(2);
+  sendTextEvent(QZUIControlParamTextEvent::kTextChanged);
 }
 
 void QZUIInputBoxImpl::onEditingDidEnd() {
   commit(_window->getText());
-  sendTextEvent(1);
+  sendTextEvent(QZUIControlParamTextEvent::kWindowHidden);
 }
 
 }  // namespace qz_client_ui

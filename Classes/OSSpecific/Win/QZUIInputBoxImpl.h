@@ -52,6 +52,7 @@ class QZUIInputBoxImpl : public QZUILayerColor, public QZUIInputWindowListener {
 
  private:
   void commit(const std::string& text);
+  // Request 14 to the parent view.
   void sendTextEvent(int event);
 
   std::unique_ptr<QZUIInputWindow> _window;

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Classes/OSSpecific/Win/QZUIMessageReceiver.h"
 #include "Classes/OSSpecific/Win/QZUIWindowResize.h"
+#include "client/QZCCUClientConfig.h"
 #include "cocos2d.h"
 #include "platform/win/QZWinMainWindow.h"
 #include "tests/platform/cocos/DisplayHarness.h"
@@ -46,7 +48,15 @@ class ProgramWindow {
     scene = startRunningScene();
     ASSERT_TRUE(qz_client_ui::QZUIMessageReceiver::getInstance()->init());
     main = qzwin::QZWinMainWindow::getInstance();
+    // The service restores the saved rectangle (800 x 600 until one is saved): save this one.
+    qz_client::QZCCUClientConfig* config = qz_client::QZCCUClientConfig::getInstance();
+    config->setValue(QZ_CONFIG_KEY_WINDOW_RECT_LEFT, "0");
+    config->setValue(QZ_CONFIG_KEY_WINDOW_RECT_TOP, "0");
+    config->setValue(QZ_CONFIG_KEY_WINDOW_RECT_RIGHT, std::to_string(width).c_str());
+    config->setValue(QZ_CONFIG_KEY_WINDOW_RECT_BOTTOM, std::to_string(height).c_str());
     ASSERT_TRUE(qz_client_ui::QZUIWindowResize::getInstance()->init());
+    ASSERT_TRUE(
+        runMainLoopUntil([this, height] { return gtk_widget_get_allocated_height(view->getGLArea()) == height; }));
     focusWindow(view->getWindow());
   }
 
@@ -54,6 +64,50 @@ class ProgramWindow {
   void clickAtDesign(float x, float y) {
     cocos2d::Vec2 at = cocos2d::Director::getInstance()->convertToUI(cocos2d::Vec2(x, y));
     click(view->getGLArea(), at.x, at.y);
+  }
+
+  // The whole window as it shows now (the GL picture with the native boxes over it), also
+  // written to `pngPath` when one is given.
+  cocos2d::FramePixels drawWindow(const std::string& pngPath = "") {
+    captureFrame(view);
+    runMainLoopUntil([] { return false; }, 100);
+    GtkWidget* window = GTK_WIDGET(view->getWindow());
+    int width = gtk_widget_get_allocated_width(window);
+    int height = gtk_widget_get_allocated_height(window);
+    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(shot);
+    gtk_widget_draw(window, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(shot);
+    if (!pngPath.empty()) {
+      std::filesystem::create_directories(std::filesystem::path(pngPath).parent_path());
+      cairo_surface_write_to_png(shot, pngPath.c_str());
+    }
+    cocos2d::FramePixels frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(static_cast<size_t>(width) * height * 4);
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    int stride = cairo_image_surface_get_stride(shot);
+    // FramePixels keeps the bottom row first.
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      uint8_t* out = frame.rgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+      for (int x = 0; x < width; ++x) {
+        out[x * 4] = static_cast<uint8_t>(row[x] >> 16);
+        out[x * 4 + 1] = static_cast<uint8_t>(row[x] >> 8);
+        out[x * 4 + 2] = static_cast<uint8_t>(row[x]);
+        out[x * 4 + 3] = 255;
+      }
+    }
+    cairo_surface_destroy(shot);
+    return frame;
+  }
+
+  // A probe at a design point measured from the top-left, in window pixels.
+  static PixelProbe atDesign(float x, float yFromTop, const cocos2d::Color4B& expected) {
+    cocos2d::Vec2 at = cocos2d::Director::getInstance()->convertToUI(cocos2d::Vec2(x, 1536.0f - yFromTop));
+    return {static_cast<int>(at.x), static_cast<int>(at.y), expected};
   }
 
   TempDir data;
