@@ -62,8 +62,9 @@ class QZUIConnectInputsDisplayTest : public ::testing::TestWithParam<WindowSize>
     program.clickAtDesign(centre.x, centre.y);
   }
 
-  qztest::ProgramWindow program;
+  // Outlives the window, whose end still reports a focused box's editing end to the views.
   qztest::RecordingParentView parent;
+  qztest::ProgramWindow program;
   QZUILayerColor* canvas = nullptr;
   QZUIIPInputLayer* address = nullptr;
   QZUIPasscodeInputLayer* passcode = nullptr;

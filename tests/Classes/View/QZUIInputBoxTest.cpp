@@ -82,8 +82,9 @@ class QZUIInputBoxTest : public ::testing::Test {
   QZUIInputLabel* labelOf(QZUIInputBox* field) const { return field->getImpl()->getLabel(); }
   void type(const std::string& text) { qztest::type(window.view->getWindow(), text); }
 
-  qztest::ProgramWindow window;
+  // Outlives the window, whose end still reports a focused box's editing end to the views.
   TextEvents parent;
+  qztest::ProgramWindow window;
   QZUILayerColor* addressFrame = nullptr;
   QZUILayerColor* passcodeFrame = nullptr;
   QZUIInputBox* address = nullptr;

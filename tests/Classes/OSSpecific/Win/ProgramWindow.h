@@ -3,7 +3,9 @@
 // window-size service on it, the keyboard focus, a running scene and the built resources.
 // Keep the window clear of the screen's centre, where the pointer of the shared test display
 // rests: a window under it gets the display's focus changes as other tests' windows come and
-// go, and a lost focus hides an open text box. Main thread only.
+// go, and a lost focus hides an open text box. Closing the window ends the editing of a focused
+// box, which its field reports up the view chain: declare the window after what the views
+// report to. Main thread only.
 #pragma once
 
 #include <gtest/gtest.h>
