@@ -1,6 +1,7 @@
 #include "Classes/OSSpecific/Win/QZUIInputLabel.h"
 
 #include "Classes/Common/QZUIParamCheck.h"
+#include "Classes/View/QZUISetViewParam.h"
 #include "Classes/View/QZUIWidgetCreate.h"
 
 namespace qz_client_ui {
@@ -13,16 +14,17 @@ QZUIInputLabel* QZUIInputLabel::create(int tag, cocos2d::Node* menu, QZUIViewCom
 bool QZUIInputLabel::initWithParam(int tag, cocos2d::Node* menu) {
   static const char* const kFunction = "qz_client_ui::QZUIInputLabel::initWithParam";
   const QZUIDesignParam::EditBoxParam* record = QZUIDesignParam::getInstance()->getEditBoxParam(tag);
-  if (record == nullptr || menu == nullptr || !cocos2d::MenuItemImage::init()) {
+  const QZUIDesignParam::Vec2 origin{0.0f, 0.0f};
+  // The field's frame picture behind the texts: the committed text is black.
+  if (record == nullptr || !cocos2d::MenuItemImage::init() ||
+      !QZUISetViewParam::setCocosMenuItemImageParam(this, &origin, &record->size, record->frameImage,
+                                                    record->frameImage, record->frameImage, menu)) {
     QZUI_LOG_ERROR(kFunction);
     return false;
   }
   setTag(tag);
   const float width = record->size.width;
   const float height = record->size.height;
-  setAnchorPoint(cocos2d::Vec2::ANCHOR_TOP_LEFT);
-  setContentSize(cocos2d::Size(width, height));
-  setPosition(0.0f, menu->getContentSize().height);
   const QZUIDesignParam::Vec2 middleLeft{0.0f, height / 2.0f};
   _placeholder = QZUILabel::createWithParam(middleLeft, &record->placeholderFont, record->placeholderTextId, this);
   _text = QZUILabel::createWithText(middleLeft, &record->textFont, "", this);

@@ -1,7 +1,7 @@
 // QZUIInputLabel: what a text field shows while it is not edited, and what a tap on it opens:
-// a menu item of the field's size (anchored at its top-left corner) holding the placeholder
-// and the committed text, left-aligned and centred vertically; the placeholder shows exactly
-// while the text is empty. Main thread only.
+// a menu item of the field's size (anchored at its top-left corner) showing the field's frame
+// picture with the placeholder or the committed text over it, left-aligned and centred
+// vertically; the placeholder shows exactly while the text is empty. Main thread only.
 #pragma once
 
 #include <string>
