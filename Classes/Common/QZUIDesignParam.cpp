@@ -88,14 +88,17 @@ void QZUIDesignParam::applyWideScreenLayout() {
   menus_.at(55).position.x = 2603.0f;
   menus_.at(59).size.width = kWideCanvas;
   menus_.at(108).position.x = 2387.0f;
-  for (int tag : {116, 138}) menus_.at(tag).position.x = 925.0f;
+  // The board's dialogs centred on the wide frame, the open-file confirmation among them, so
+  // that its dim covers the whole board screen.
+  for (int tag : {116, 122, 138}) menus_.at(tag).position.x = 925.0f;
   for (int tag : {48, 111, 130}) oneButtonLayers_.at(tag).size.width = kWideCanvas;
+  twoButtonLayers_.at(118).size.width = kWideCanvas;
   for (int tag : {45, 126}) indicators_.at(tag).size.width = kWideCanvas;
   radioButtons_.at(83).position.x = 2132.0f;
   images_.at(127).position.x = 1265.0f;
   images_.at(128).position.x = 1155.0f;
   labels_.at(129).position.x = 1365.0f;
-  for (int tag : {112, 131}) modalDialogs_.at(tag).position.x = 925.0f;
+  for (int tag : {112, 119, 131}) modalDialogs_.at(tag).position.x = 925.0f;
 }
 
 }  // namespace qz_client_ui

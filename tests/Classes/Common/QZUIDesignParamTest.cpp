@@ -554,10 +554,12 @@ const std::set<std::pair<std::string, int>> kWideEntries = {
     {"Menu", 59},
     {"Menu", 108},
     {"Menu", 116},
+    {"Menu", 122},
     {"Menu", 138},
     {"ModalLayerOneButton", 48},
     {"ModalLayerOneButton", 111},
     {"ModalLayerOneButton", 130},
+    {"ModalLayerTwoButton", 118},
     {"ModalLayerIndicator", 45},
     {"ModalLayerIndicator", 126},
     {"RadioButton", 83},
@@ -565,6 +567,7 @@ const std::set<std::pair<std::string, int>> kWideEntries = {
     {"Image", 128},
     {"Label", 129},
     {"ModalDialog", 112},
+    {"ModalDialog", 119},
     {"ModalDialog", 131},
 };
 
@@ -616,14 +619,15 @@ TEST_P(QZUIDesignParamScreenTest, TheWideFormChangesExactlyItsEntriesOnceAtCreat
   EXPECT_EQ(shown.getMenuParam(55)->position.x, 2603.0f);
   EXPECT_EQ(shown.getMenuParam(59)->size.width, 2730.0f);
   EXPECT_EQ(shown.getMenuParam(108)->position.x, 2387.0f);
-  for (int tag : {116, 138}) EXPECT_EQ(shown.getMenuParam(tag)->position.x, 925.0f) << tag;
+  for (int tag : {116, 122, 138}) EXPECT_EQ(shown.getMenuParam(tag)->position.x, 925.0f) << tag;
   for (int tag : {48, 111, 130}) EXPECT_EQ(shown.getModalLayerOneButtonParam(tag)->size.width, 2730.0f) << tag;
+  EXPECT_EQ(shown.getModalLayerTwoButtonParam(118)->size.width, 2730.0f);
   for (int tag : {45, 126}) EXPECT_EQ(shown.getModalLayerIndicatorParam(tag)->size.width, 2730.0f) << tag;
   EXPECT_EQ(shown.getRadioButtonParam(83)->position.x, 2132.0f);
   EXPECT_EQ(shown.getImageParam(127)->position.x, 1265.0f);
   EXPECT_EQ(shown.getImageParam(128)->position.x, 1155.0f);
   EXPECT_EQ(shown.getLabelParam(129)->position.x, 1365.0f);
-  for (int tag : {112, 131}) EXPECT_EQ(shown.getModalDialogParam(tag)->position.x, 925.0f) << tag;
+  for (int tag : {112, 119, 131}) EXPECT_EQ(shown.getModalDialogParam(tag)->position.x, 925.0f) << tag;
 
   // The normal form's starting values of the same entries.
   EXPECT_EQ(normal.getMenuParam(55)->position.x, 1921.0f);
