@@ -12,6 +12,7 @@
 
 #include "Classes/Common/QZUIScreenMetrics.h"
 #include "client/QZLogger.h"
+#include "tests/Classes/Common/FakeScreenMetrics.h"
 #include "tests/support/TestSupport.h"
 
 namespace qz_client_ui {
@@ -65,17 +66,6 @@ namespace {
 
 // The tables in their normal form, whatever the screen.
 class NormalDesignParam : public QZUIDesignParam {};
-
-class FakeScreen : public QZUIScreenMetrics {
- public:
-  FakeScreen(int width, int height) : width_(width), height_(height) {}
-  int getScreenWidth() override { return width_; }
-  int getScreenHeight() override { return height_; }
-
- private:
-  int width_;
-  int height_;
-};
 
 // One tag-keyed table seen from outside: does it hold a tag, and do two instances hold the
 // same record for it.
@@ -590,7 +580,7 @@ struct ScreenCase {
 class QZUIDesignParamScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(QZUIDesignParamScreenTest, TheWideFormChangesExactlyItsEntriesOnceAtCreation) {
-  FakeScreen screen(GetParam().width, GetParam().height);
+  qztest::FakeScreenMetrics screen(GetParam().width, GetParam().height);
   QZUIScreenMetrics::setInstance(&screen);
   const D& shown = *QZUIDesignParam::getInstance();
   QZUIScreenMetrics::setInstance(nullptr);
@@ -636,7 +626,7 @@ TEST_P(QZUIDesignParamScreenTest, TheWideFormChangesExactlyItsEntriesOnceAtCreat
   EXPECT_EQ(normal.getImageParam(127)->position.x, 924.0f);
 
   // Created once: a later screen change does not switch the form back.
-  FakeScreen square(1600, 1200);
+  qztest::FakeScreenMetrics square(1600, 1200);
   QZUIScreenMetrics::setInstance(&square);
   EXPECT_EQ(QZUIDesignParam::getInstance(), &shown);
   EXPECT_EQ(shown.getColorFrameParam(53)->size.width, 2730.0f);

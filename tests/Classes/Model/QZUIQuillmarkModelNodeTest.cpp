@@ -12,6 +12,7 @@
 #include "nodes/QZNode.h"
 #include "nodes/QZViewState.h"
 #include "nodes/StrokeNode.h"
+#include "tests/Classes/Common/FakeScreenMetrics.h"
 #include "tests/Classes/Model/ModelFixture.h"
 #include "tests/nodes/ViewFixture.h"
 
@@ -21,17 +22,6 @@ using cocos2d::QZViewState;
 namespace {
 
 constexpr char kRefusedLine[] = "[QZUI] ERROR Classes/Model/QZUIQuillmarkModel.cpp:";
-
-class FixedScreen : public QZUIScreenMetrics {
- public:
-  FixedScreen(int width, int height) : width_(width), height_(height) {}
-  int getScreenWidth() override { return width_; }
-  int getScreenHeight() override { return height_; }
-
- private:
-  int width_;
-  int height_;
-};
 
 class QZUIQuillmarkModelNodeTest : public qztest::ModelFixture {
  protected:
@@ -141,7 +131,7 @@ TEST_F(QZUIQuillmarkModelNodeTest, ANewVideoNodeStartsFromTheLayoutsVerticalOffs
 }
 
 TEST_F(QZUIQuillmarkModelNodeTest, OnAWideScreenTheVideoNodeStartsWithoutAVerticalOffset) {
-  FixedScreen wide(2560, 1080);
+  qztest::FakeScreenMetrics wide(2560, 1080);
   QZUIScreenMetrics::setInstance(&wide);
   model_->createQZNode();
   QZUIScreenMetrics::setInstance(nullptr);

@@ -3,9 +3,7 @@
 // and the zoom buttons, and the tool button, in the normal and in the wide form.
 // QZ_SCREENSHOT_DIR, when set, receives each frame as a PNG.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "Classes/Common/QZUIScreenMetrics.h"
 #include "Classes/View/QZUIFileCommunicationMenu.h"
 #include "cocos2d.h"
+#include "tests/Classes/Common/FakeScreenMetrics.h"
 #include "tests/Classes/View/BoardMenusFixture.h"
 #include "tests/platform/cocos/DisplayHarness.h"
 #include "tests/platform/cocos/ImageFixtures.h"
@@ -31,26 +30,6 @@ const Color4B kBoard(60, 60, 60, 255);
 // The selected look's tile and the pen colours the width buttons are drawn in.
 const Color4B kSelectedTile(0xE3, 0xEE, 0xFD, 255);
 const Color4B kRed(0xE5, 0x2E, 0x00, 255);
-
-class WideScreen : public QZUIScreenMetrics {
- public:
-  int getScreenWidth() override { return 1920; }
-  int getScreenHeight() override { return 1080; }
-};
-
-void saveScreenshot(const cocos2d::FramePixels& frame, const std::string& name) {
-  const char* folder = std::getenv("QZ_SCREENSHOT_DIR");
-  if (folder == nullptr) return;
-  std::vector<unsigned char> rows;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const Color4B pixel = frame.at(x, y);
-      rows.insert(rows.end(), {pixel.r, pixel.g, pixel.b, 255});
-    }
-  }
-  qztest::writePng(std::string(folder) + "/" + name + ".png",
-                   {frame.width, frame.height, PNG_COLOR_TYPE_RGBA, 8, rows, {}, {}});
-}
 
 // Whether some pixel of the design rectangle (top-left corner, y from the top; every second
 // pixel: the window is half size) is what `wanted` asks for.
@@ -125,21 +104,21 @@ class QZUIBoardMenusDrawTest : public ::testing::Test {
 TEST_F(QZUIBoardMenusDrawTest, BothPanelsWithThePenPopUpOpen) {
   auto frame = drawMenus(2048);
   ASSERT_TRUE(frame.has_value());
-  saveScreenshot(*frame, "board-menus-normal");
+  qztest::saveScreenshot(*frame, "board-menus-normal");
   expectMenus(*frame, 2048, kPanel);
   // The move button before the zoom buttons.
   EXPECT_TRUE(somePixel(*frame, 1450, 1332 + 38, 128, 128, dark));
 }
 
 TEST_F(QZUIBoardMenusDrawTest, BothPanelsWithThePenPopUpOpenOnAWideScreen) {
-  WideScreen screen;
+  qztest::FakeScreenMetrics screen(1920, 1080);
   QZUIScreenMetrics::setInstance(&screen);
   if (QZUIDesignParam::getInstance()->getColorSlideFrameParam(58)->size.width != 2730) {
     GTEST_SKIP() << "the design tables were made before the wide screen was installed: run this case alone";
   }
   auto frame = drawMenus(2730);
   ASSERT_TRUE(frame.has_value());
-  saveScreenshot(*frame, "board-menus-wide");
+  qztest::saveScreenshot(*frame, "board-menus-wide");
   // The wide panels let the picture show through (alpha 0xCC); the pop-up does not.
   expectMenus(*frame, 2730, Color4B(213, 213, 213, 255));
   EXPECT_TRUE(somePixel(*frame, 2132, 1332 + 38, 128, 128, dark));

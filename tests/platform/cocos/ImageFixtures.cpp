@@ -1,6 +1,7 @@
 #include "tests/platform/cocos/ImageFixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -57,6 +58,20 @@ void writeJpeg(const std::string& path, const JpegFixture& fixture) {
   jpeg_finish_compress(&codec);
   jpeg_destroy_compress(&codec);
   fclose(file);
+}
+
+void saveScreenshot(const cocos2d::FramePixels& frame, const std::string& name) {
+  const char* folder = std::getenv("QZ_SCREENSHOT_DIR");
+  if (folder == nullptr) return;
+  std::vector<unsigned char> rows;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const cocos2d::Color4B pixel = frame.at(x, y);
+      rows.insert(rows.end(), {pixel.r, pixel.g, pixel.b, 255});
+    }
+  }
+  writePng(std::string(folder) + "/" + name + ".png",
+           {frame.width, frame.height, PNG_COLOR_TYPE_RGBA, 8, rows, {}, {}});
 }
 
 }  // namespace qztest

@@ -1,9 +1,12 @@
 // Writes the small picture files the image decoding tests read, with libpng and libjpeg's
-// encoders, so each fixture is made from the literal samples beside its test case.
+// encoders, so each fixture is made from the literal samples beside its test case; and the
+// drawing tests' frames, for a person to look at.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/cocos/CCFramePixels.h"
 
 namespace qztest {
 
@@ -26,5 +29,8 @@ struct JpegFixture {
 
 void writePng(const std::string& path, const PngFixture& fixture);
 void writeJpeg(const std::string& path, const JpegFixture& fixture);
+
+// `frame` as "<name>.png" in the folder QZ_SCREENSHOT_DIR names; nothing when it is not set.
+void saveScreenshot(const cocos2d::FramePixels& frame, const std::string& name);
 
 }  // namespace qztest

@@ -6,17 +6,13 @@
 
 namespace qztest {
 
-namespace {
-
-void send(cocos2d::Touch* touch, cocos2d::EventTouch::EventCode code, const cocos2d::Vec2& at) {
-  touch->setTouchInfo(0, at.x, at.y);
+void TouchDriver::send(cocos2d::EventTouch::EventCode code, const cocos2d::Vec2& at) {
+  _touch->setTouchInfo(_id, at.x, at.y);
   cocos2d::EventTouch event;
   event.setEventCode(code);
-  event.setTouches({touch});
+  event.setTouches({_touch});
   cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
-
-}  // namespace
 
 TouchDriver::~TouchDriver() {
   if (_touch != nullptr) _touch->release();
@@ -25,14 +21,14 @@ TouchDriver::~TouchDriver() {
 void TouchDriver::press(const cocos2d::Vec2& at) {
   if (_touch != nullptr) _touch->release();
   _touch = new cocos2d::Touch();
-  send(_touch, cocos2d::EventTouch::EventCode::BEGAN, at);
+  send(cocos2d::EventTouch::EventCode::BEGAN, at);
 }
 
-void TouchDriver::moveTo(const cocos2d::Vec2& at) { send(_touch, cocos2d::EventTouch::EventCode::MOVED, at); }
+void TouchDriver::moveTo(const cocos2d::Vec2& at) { send(cocos2d::EventTouch::EventCode::MOVED, at); }
 
-void TouchDriver::release(const cocos2d::Vec2& at) { send(_touch, cocos2d::EventTouch::EventCode::ENDED, at); }
+void TouchDriver::release(const cocos2d::Vec2& at) { send(cocos2d::EventTouch::EventCode::ENDED, at); }
 
-void TouchDriver::cancel(const cocos2d::Vec2& at) { send(_touch, cocos2d::EventTouch::EventCode::CANCELLED, at); }
+void TouchDriver::cancel(const cocos2d::Vec2& at) { send(cocos2d::EventTouch::EventCode::CANCELLED, at); }
 
 void TouchDriver::tap(const cocos2d::Vec2& at) {
   press(at);

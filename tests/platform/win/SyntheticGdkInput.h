@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/cocos/CCGLViewImpl.h"
+
 namespace qztest {
 
 class SyntheticGdkInput {
@@ -14,6 +16,17 @@ class SyntheticGdkInput {
   // Events for `area`, whose top-left corner the events place at (screenX, screenY).
   SyntheticGdkInput(GtkWidget* area, double screenX, double screenY)
       : _area(area), _screenX(screenX), _screenY(screenY) {}
+
+  // Events for the GL area of `view`, at the area's real place on the screen.
+  static SyntheticGdkInput forView(cocos2d::GLViewImpl* view) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view->getWindow())), &x, &y);
+    int areaX = 0;
+    int areaY = 0;
+    gtk_widget_translate_coordinates(view->getGLArea(), GTK_WIDGET(view->getWindow()), 0, 0, &areaX, &areaY);
+    return SyntheticGdkInput(view->getGLArea(), x + areaX, y + areaY);
+  }
 
   GdkEvent* areaEvent(GdkEventType type) const {
     GdkEvent* event = gdk_event_new(type);

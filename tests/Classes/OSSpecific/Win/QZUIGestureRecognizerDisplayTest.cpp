@@ -35,13 +35,7 @@ class QZUIGestureRecognizerDisplayTest : public ::testing::Test {
     common->addListener(&listener);
     qzwin::QZWinMessageBus::getInstance()->addListener(
         [this](HWND, UINT message, WPARAM, LPARAM) { messages.push_back(message); });
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view->getWindow())), &x, &y);
-    int areaX = 0;
-    int areaY = 0;
-    gtk_widget_translate_coordinates(view->getGLArea(), GTK_WIDGET(view->getWindow()), 0, 0, &areaX, &areaY);
-    input.emplace(view->getGLArea(), x + areaX, y + areaY);
+    input.emplace(qztest::SyntheticGdkInput::forView(view));
   }
 
   void TearDown() override {
