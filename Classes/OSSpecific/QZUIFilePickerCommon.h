@@ -28,6 +28,12 @@ class QZUIFilePickerCommon : public QZUIFilePickerListener {
 
   // The platform part, which opens and closes the dialogs.
   QZUIFilePicker* getFilePicker() const { return _picker.get(); }
+  // Puts `picker` (not null) in place of the platform part and gives the earlier one back; for
+  // tests that record what the board screen asks of the dialogs.
+  std::unique_ptr<QZUIFilePicker> replaceFilePicker(std::unique_ptr<QZUIFilePicker> picker) {
+    _picker.swap(picker);
+    return picker;
+  }
 
   // The board screen's sink; null when no board screen is up.
   void setResultListener(QZUIFilePickerCommonListener* listener);
