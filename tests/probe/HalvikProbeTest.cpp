@@ -1,10 +1,7 @@
 // Runs the Halvik program against real X servers: the test run's display (Xvfb with Mesa),
 // none at all, and an X server of its own without GLX.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 
 #include "probe/HalvikProbe.h"
 #include "probe/HalvikRegistryKey.h"
+#include "tests/runner/PrivateDisplay.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -49,50 +47,6 @@ int runHalvik(const Environment& changes) {
   }
   return pid < 0 ? -1 : waitForExit(pid, std::chrono::seconds(30));
 }
-
-// An Xvfb of the test's own on a display number the server picks itself.
-class OwnXServer {
- public:
-  explicit OwnXServer(const std::vector<std::string>& options) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "64x64x24"};
-    args.insert(args.end(), options.begin(), options.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 3);
-      const int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execvp("Xvfb", argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    display_ = readDisplayNumber(fds[0]);
-    close(fds[0]);
-  }
-  ~OwnXServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitForExit(pid_, std::chrono::seconds(10));
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  static std::string readDisplayNumber(int fd) {
-    std::string number;
-    char c = 0;
-    pollfd readable = {fd, POLLIN, 0};
-    while (poll(&readable, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') number += c;
-    return number.empty() ? std::string() : ":" + number;
-  }
-
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The version number part of what Mesa's own tool reports for a compatibility context.
 std::string glxinfoVersionNumber() {
@@ -175,10 +129,13 @@ TEST_F(HalvikProbeTest, WithoutADisplayEndsWith1AndLeavesThePessimisticRecord) {
 }
 
 TEST_F(HalvikProbeTest, OnAnXServerWithoutGlxEndsWith0AndLeavesThePessimisticRecord) {
-  OwnXServer server({"-extension", "GLX"});
-  ASSERT_FALSE(server.display().empty());
+  qztest::TempDir logs;
+  qztest::PrivateDisplay server;
+  std::string error;
+  ASSERT_TRUE(server.start(64, 64, logs.file("xvfb.log"), error, std::chrono::seconds(30), {"-extension", "GLX"}))
+      << error;
   seedStaleRecord();
-  EXPECT_EQ(runWith(server.display()), 0);
+  EXPECT_EQ(runWith(server.name()), 0);
   expectRecord(std::nullopt, "undefined");
 }
 

@@ -1,6 +1,7 @@
-// A private X server for one test or run: Xvfb on the first free display number (-displayfd),
-// a screen of the size asked at 24 bits, no window manager, TCP off; stopped by its pid when
-// the owner goes. Thread of the owner only.
+// A private X server for one test or run: Xvfb on a display number no other X server on the
+// machine holds, in any network namespace, a screen of the size asked at 24 bits, no window
+// manager, TCP off, no reset when its last client leaves; stopped by its pid when the owner
+// goes. Thread of the owner only.
 #pragma once
 
 #include <chrono>
@@ -13,11 +14,19 @@ namespace qztest {
 
 class PrivateDisplay {
  public:
-  // Starts Xvfb, its output appended to `logPath`, and waits (bounded) until it takes
-  // connections. False with `error` when it cannot start or does not get ready.
+  PrivateDisplay() = default;
+  ~PrivateDisplay() { stop(); }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  // Starts Xvfb (with `serverOptions` added, e.g. {"-extension", "GLX"}), its output appended
+  // to `logPath`, and waits (bounded) until it takes connections. False with `error` when it
+  // cannot start or does not get ready.
   bool start(int width, int height, const std::string& logPath, std::string& error,
-             std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
-  void stop() { _server.stop(); }
+             std::chrono::milliseconds limit = std::chrono::milliseconds(30000),
+             const std::vector<std::string>& serverOptions = {});
+  // Ends the server and gives its display number back.
+  void stop();
 
   // ":N"; empty before start.
   const std::string& name() const { return _name; }
@@ -28,7 +37,11 @@ class PrivateDisplay {
   std::vector<std::string> environment() const;
 
  private:
+  bool startOn(int number, const std::vector<std::string>& options, int log,
+               std::chrono::steady_clock::time_point deadline, std::string& error);
+
   ChildProcess _server;
+  int _lockedNumber = -1;
   std::string _name;
   int _width = 0;
   int _height = 0;
