@@ -70,9 +70,16 @@ void cm_msque_clear(CM_MediaStreamQueInfo* queue) {
   queue->releasedCount = 0;
 }
 
+void cm_msque_setOpen(CM_MediaStreamQueInfo* queue, bool open) {
+  if (queue == nullptr) return;
+  CM_SectionGuard guard(queue->lock);
+  queue->closed = open ? 0 : 1;
+}
+
 int cm_msque_enqueue(CM_MediaStreamQueInfo* queue, const CM_MediaFrameInfo* frame) {
   if (queue == nullptr || frame == nullptr) return CM_RESULT_INVALID_ARGUMENT;
   CM_SectionGuard guard(queue->lock);
+  if (queue->closed != 0) return CM_RESULT_NOTHING;
   if (isFull(queue)) return CM_RESULT_BUFFER_FULL;
   uint8_t* copy = nullptr;
   int written = cm_seqring_write(queue->ring, frameData(queue, *frame), frameSize(queue, *frame), &copy);

@@ -53,6 +53,7 @@ struct CM_MediaStreamQueInfo {
   CM_MediaFrameInfo* frames;
   CM_SequencialRingBuffer* ring;
   int mediaType;
+  uint32_t closed;  // 1: every frame is refused
   void* lock;
 };
 
@@ -60,7 +61,9 @@ struct CM_MediaStreamQueInfo {
 int cm_msque_create(uint32_t size, int mediaType, CM_MediaStreamQueInfo** queue);
 void cm_msque_delete(CM_MediaStreamQueInfo* queue);
 void cm_msque_clear(CM_MediaStreamQueInfo* queue);
-// Copies the frame's bytes and its info in: 0; -11 full (records or bytes); -2 bad arguments.
+// A closed queue refuses every frame until it is opened again; a new queue is open.
+void cm_msque_setOpen(CM_MediaStreamQueInfo* queue, bool open);
+// Copies the frame's bytes and its info in: 0; -11 full (records or bytes); -3 closed; -2 bad arguments.
 int cm_msque_enqueue(CM_MediaStreamQueInfo* queue, const CM_MediaFrameInfo* frame);
 // Releases the oldest frame: 0; -3 empty; -1 the ring refused.
 int cm_msque_release(CM_MediaStreamQueInfo* queue);

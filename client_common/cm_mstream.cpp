@@ -85,7 +85,7 @@ int receiveVideo(const CM_QZTPVideoFrameRecord& record) {
   int result = cm_msque_enqueue(g_stream->videoQueue, &frame);
   if (result == CM_RESULT_OK) {
     if (isIFrame) g_stream->receiveSkipsToIFrame.store(0);
-  } else if (g_stream->receiveSkipsToIFrame.exchange(1) == 0) {
+  } else if (result != CM_RESULT_NOTHING && g_stream->receiveSkipsToIFrame.exchange(1) == 0) {
     // The frames after a lost one have no reference until the next I-frame.
     CM_DEBUG_LOG(CM_LOG_WARNING, "Video frame dropped (%d): skipping to the next I-Frame.", result);
   }
@@ -266,6 +266,8 @@ int cm_mstream_initialize(void) {
 
 int cm_mstream_start(const char* castId) {
   if (g_stream == nullptr) return CM_RESULT_FAILURE;
+  cm_msque_setOpen(g_stream->videoQueue, true);
+  cm_msque_setOpen(g_stream->audioQueue, true);
   uint32_t streams = 0;
   if (cm_env_getStreamStatus(castId, &streams) != CM_RESULT_OK) {
     CM_DEBUG_LOG(CM_LOG_ERROR, "Failed to get the stream status of the cast.");
@@ -290,6 +292,8 @@ int cm_mstream_receive(const CM_QZTPParsedPayload* payload) {
 
 void cm_mstream_clear(void) {
   if (g_stream == nullptr) return;
+  cm_msque_setOpen(g_stream->videoQueue, false);
+  cm_msque_setOpen(g_stream->audioQueue, false);
   cm_msque_clear(g_stream->videoQueue);
   cm_msque_clear(g_stream->audioQueue);
   g_stream->waitForIFrame.store(1);

@@ -37,11 +37,15 @@ struct CM_MediaStreamInfo {
 int cm_mstream_initialize(void);
 // A queue of `size` bytes; after a memory failure up to three more tries, each with half the size.
 int cm_mstream_createQueue(uint32_t size, int mediaType, CM_MediaStreamQueInfo** queue);
-// The push additional times of the cast's streams and the decoder latency control mode.
+// The queues take frames again (a cast's streams begin); the push additional times of the
+// cast's streams and the decoder latency control mode.
 int cm_mstream_start(const char* castId);
 // A parsed 0x0101 or 0x0102 payload; anything else is ignored. 0, or the refused enqueue's result.
 int cm_mstream_receive(const CM_QZTPParsedPayload* payload);
-// Empties both queues; the next video frame that plays is an I-frame. The player, when it stops.
+// Empties both queues, which take no frame until the next cm_mstream_start: the download
+// connection of the ended cast runs on until its engine is disconnected, and a frame it still
+// received would otherwise be the first to play in the next cast. The next video frame that
+// plays is an I-frame. The player, when it stops.
 void cm_mstream_clear(void);
 
 // The oldest due frames (at most min(*count, 32)) into frames[], their number into *count: 0; -2

@@ -19,6 +19,7 @@
 #include "client_common/cm_result.h"
 #include "client_common/qzccm_client.h"
 #include "client_common/qzpi.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ class cm_mstreamTest : public ::testing::Test {
     return cm_mstream_receive(&payload);
   }
 
-  void receiveAudio(int64_t ahead) {
+  void receiveAudio(int64_t ahead) { ASSERT_EQ(receiveOneAudio(ahead), CM_RESULT_OK); }
+
+  int receiveOneAudio(int64_t ahead) {
     std::vector<uint8_t> bytes(32, 1);
     CM_QZTPParsedPayload payload{};
     payload.dataType = CM_QZTP_AUDIO_FRAME;
@@ -77,7 +80,14 @@ class cm_mstreamTest : public ::testing::Test {
     payload.audioFrame.frameSize = 32;
     payload.audioFrame.sequenceNo = sequence_++;
     payload.audioFrame.frame = bytes.data();
-    ASSERT_EQ(cm_mstream_receive(&payload), CM_RESULT_OK);
+    return cm_mstream_receive(&payload);
+  }
+
+  // A cast with video and audio begins, as its init parameters arrive.
+  static void startCast() {
+    ASSERT_EQ(cm_env_addEngineInfo(1, kCastId, "c", "127.0.0.1", nullptr, nullptr), CM_RESULT_OK);
+    cm_env_setStreamStatus(kCastId, 0x11);
+    ASSERT_EQ(cm_mstream_start(kCastId), CM_RESULT_OK);
   }
 
   // Sequence numbers of the due video frames, which are then pushed and released as the player does.
@@ -248,8 +258,52 @@ TEST_F(cm_mstreamTest, ClearEmptiesBothQueuesAndWaitsForAnIFrameAgain) {
   cm_mstream_clear();
   EXPECT_EQ(queuedVideo(), 0u);
   EXPECT_EQ(cm_msque_count(cm_mstream_get()->audioQueue), 0u);
+  startCast();
   receiveVideo({{kP, 100}, {kI, 100}});
   EXPECT_EQ(selectVideo(), (Sequence{5}));
+}
+
+// The ended cast's download connection delivers until its engine is disconnected, after the
+// player has stopped; such a frame must not be the first to play in the next cast.
+TEST_F(cm_mstreamTest, FramesArrivingAfterThePlayerStoppedAreNotPlayedInTheNextCast) {
+  startCast();
+  receiveVideo({{kI, 100}, {kP, 100}});
+  receiveAudio(100);
+  cm_mstream_clear();
+  EXPECT_EQ(receiveOneVideo({kI, 100}), CM_RESULT_NOTHING);
+  EXPECT_EQ(receiveOneVideo({kP, 100}), CM_RESULT_NOTHING);
+  EXPECT_EQ(receiveOneAudio(100), CM_RESULT_NOTHING);
+  EXPECT_EQ(queuedVideo(), 0u);
+  EXPECT_EQ(cm_msque_count(cm_mstream_get()->audioQueue), 0u);
+
+  startCast();
+  receiveVideo({{kI, 100}, {kP, 100}});
+  receiveAudio(100);
+  EXPECT_EQ(selectVideo(), (Sequence{6, 7}));
+  EXPECT_EQ(cm_msque_count(cm_mstream_get()->audioQueue), 1u);
+}
+
+TEST_F(cm_mstreamTest, AReceivingThreadQueuesNothingOnceTheClearHasReturned) {
+  startCast();
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> attempts{0};
+  std::thread receiver([&] {
+    std::vector<uint8_t> bytes(64, 1);
+    CM_QZTPParsedPayload payload{};
+    payload.dataType = CM_QZTP_VIDEO_FRAME;
+    payload.videoFrame = {uint64_t(now()), 0, 64, 0, uint8_t(kI), 0, 0, bytes.data()};
+    while (!stop) {
+      cm_mstream_receive(&payload);
+      ++attempts;
+    }
+  });
+  EXPECT_TRUE(qztest::waitUntil([] { return queuedVideo() > 0; }));
+  cm_mstream_clear();
+  const uint32_t atClear = attempts;
+  EXPECT_TRUE(qztest::waitUntil([&] { return attempts > atClear + 1000; }));
+  stop = true;
+  receiver.join();
+  EXPECT_EQ(queuedVideo(), 0u);
 }
 
 TEST_F(cm_mstreamTest, ReceiverAndPlayerThreadsHandOverEveryFrameIntact) {

@@ -189,6 +189,7 @@ TEST_F(PlayerTest, AfterStopAndStartPlaybackResumesAtAnIFrame) {
   EXPECT_EQ(queuedVideo(), 1u);
   ASSERT_EQ(cm_player_stop(), CM_RESULT_OK);
   EXPECT_EQ(queuedVideo(), 0u);
+  ASSERT_EQ(cm_mstream_start(kCastId), CM_RESULT_OK);  // the next cast's streams begin
   receive(4, 2, 1999800);
   receive(5, 3, 1999800);
   receive(6, 1, 1999800);
