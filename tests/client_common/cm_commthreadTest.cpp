@@ -286,7 +286,8 @@ TEST_F(cm_commthreadTest, DownloadSendsItsHeaderAndBecomesReady) {
   EXPECT_EQ(headers[0].header.connectId, kConnectId);
   EXPECT_EQ(sim_->countEvents("header-mismatch"), 0u);
   EXPECT_EQ(sendRequest(connection, CM_QZTP_INIT_PARAM_REQUEST), -4);
-  ASSERT_TRUE(sim_->sendExtensionCommand("hello"));
+  // The simulator takes the download as its own just after the answer that made it ready.
+  ASSERT_TRUE(qztest::waitUntil([&] { return sim_->sendExtensionCommand("hello"); }));
   ASSERT_TRUE(qztest::waitUntil([&] { return observed_.commandList().size() == 1; }));
   EXPECT_EQ(observed_.commandList()[0], "hello");
 }

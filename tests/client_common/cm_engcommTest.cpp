@@ -227,7 +227,8 @@ TEST_F(cm_engcommTest, CommandsTravelByteExactBothWays) {
   EXPECT_EQ(sim_->commands()[0].text, outgoing);
 
   const std::string incoming = "{\"info\":\"operation_condition\",\"pen\":\"\xe2\x9c\x93\"}";
-  ASSERT_TRUE(sim_->sendExtensionCommand(incoming));
+  // The simulator takes the download as its own just after the answer the start was reported on.
+  ASSERT_TRUE(qztest::waitUntil([&] { return sim_->sendExtensionCommand(incoming); }));
   ASSERT_TRUE(qztest::waitUntil([&] { return !g_observed->received().empty(); }));
   EXPECT_EQ(g_observed->received()[0], incoming);
 }

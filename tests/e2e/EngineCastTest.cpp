@@ -63,7 +63,9 @@ TEST_F(EngineCastTest, FullCastPushesEveryFrameOnceWithCommandsBothWays) {
   std::vector<std::string> fromBoard;
   for (int i = 0; i < 10; ++i) {
     fromBoard.push_back("{\"board\":" + std::to_string(i) + "}");
-    ASSERT_TRUE(session_.sim()->sendExtensionCommand(fromBoard.back()));
+    // The client reports the start once the download's answer is in, which the simulator sends
+    // just before it takes the connection as its download: the first send may come too early.
+    ASSERT_TRUE(qztest::waitUntil([&] { return session_.sim()->sendExtensionCommand(fromBoard.back()); }));
   }
   const std::vector<std::string> sent = sendCommands(40, milliseconds(100));
   ASSERT_TRUE(EngineRecord::instance().waitForFrames(120, milliseconds(10000)));
