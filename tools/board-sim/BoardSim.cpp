@@ -164,4 +164,23 @@ void BoardSim::setBoardState(const BoardState& state) {
   if (board_) board_->setState(state);
 }
 
+void BoardSim::setEngineOutage(EngineOutage outage) {
+  for (EngineServer* engine : {engine_.get(), switchEngine_.get()}) {
+    if (!engine) continue;
+    if (outage == EngineOutage::kNone) {
+      engine->serveAgain();
+    } else {
+      engine->dropConnections(outage == EngineOutage::kRefuseAll);
+    }
+  }
+}
+
+bool BoardSim::setSessionOutage(SessionOutage outage, std::string& error) {
+  if (!session_) {
+    error = "not started";
+    return false;
+  }
+  return session_->setOutage(outage, error);
+}
+
 }  // namespace boardsim

@@ -50,6 +50,11 @@ class BoardSim {
   bool sendOperationCondition();
   bool sendDisplayInput();
   void setBoardState(const BoardState& state);
+  // Outages while the run lasts, for a board that goes away (on the controlling thread). Both
+  // engines keep listening through either engine outage; kNone lifts a refusal. The session
+  // outage is false with `error` when the run is over or its port cannot be bound again.
+  void setEngineOutage(EngineOutage outage);
+  bool setSessionOutage(SessionOutage outage, std::string& error);
   // The board canvas (live picture or board behaviour enabled), else null.
   const BoardCanvas* canvas() const { return canvas_.get(); }
   // The file API (enabled in the configuration), else null.

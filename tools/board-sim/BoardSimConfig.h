@@ -18,7 +18,8 @@ struct SessionFaults {
   int statusCode = 200;     // HTTP status of the answer
   int answerDelayMs = 0;    // wait before answering
   bool noAnswer = false;    // read the request, never answer (the connection stays open)
-  bool closedPort = false;  // reserve the server port and close it: connects are refused
+  bool closedPort = false;  // reserve the server port and close it: connects are refused (an outage
+                            //   of kClosedPort from the start, liftable)
   std::string missingKey;   // a key left out of the default answer, e.g. "qzEngineServerIp"
 };
 
@@ -39,6 +40,19 @@ struct EngineFaults {
   int clockStepMs = 0;              //   jumps by this much (and stays stepped)
   int fullAcceptQueueAfterMs = -1;  // this long after an engine's first download is up, it stops
                                     //   accepting and fills its accept queue: new connects hang
+};
+
+// Outages a test turns on while the simulator runs (BoardSim::setEngineOutage/setSessionOutage);
+// each lasts until it is set back to kNone.
+enum class EngineOutage {
+  kNone,       // serve every connection
+  kDropAll,    // close every connection now; new ones are served as before
+  kRefuseAll,  // close every connection now, and each new one after its request header
+};
+enum class SessionOutage {
+  kNone,        // answer as configured
+  kClosedPort,  // the port closed: connects are refused
+  kAnswer500,   // every answer 500
 };
 
 struct VideoEntry {

@@ -138,8 +138,13 @@ void EngineServer::acceptLoop() {
     SimSocket client = listener_.acceptClient(kAcceptSliceMs, peer);
     if (!client.valid()) continue;
     auto link = std::make_shared<Link>();
-    link->connection = recorder_.openConnection(role_, peer);
     link->socket = std::move(client);
+    {
+      // Listed before its "open" is recorded: a drop after that event reaches it.
+      std::lock_guard<std::mutex> lock(mutex_);
+      links_.push_back(link);
+    }
+    link->connection = recorder_.openConnection(role_, peer);
     link->socket.record(&recorder_, link->connection);
     run_.spawn("sim-qztp", [this, link] { serve(link); });
   }
@@ -151,8 +156,9 @@ void EngineServer::serve(const LinkPtr& link) {
   if (readHeader(*link, header)) {
     const auto type = static_cast<ConnectionKind>(header.type);
     recorder_.setType(link->connection, type);
-    if (config_.engineFaults.refuseType == type) {
-      recorder_.event(link->connection, "fault", std::string("refused ") + typeName(type) + " connection");
+    const std::string refused = refusal(type);
+    if (!refused.empty()) {
+      recorder_.event(link->connection, "fault", refused);
     } else if (type == kNormal) {
       serveNormal(*link, header);
     } else if (type == kDownload) {
@@ -161,8 +167,43 @@ void EngineServer::serve(const LinkPtr& link) {
       serveUpload(*link);
     }
   }
-  link->socket.close();
+  forget(link);
   recorder_.event(link->connection, "close", role_);
+}
+
+std::string EngineServer::refusal(ConnectionKind type) const {
+  if (refusing_) return std::string("refused ") + typeName(type) + " connection (outage)";
+  if (config_.engineFaults.refuseType == type) return std::string("refused ") + typeName(type) + " connection";
+  return std::string();
+}
+
+// Once out of the list no drop can reach the socket, so it is closed here alone; the send lock
+// keeps a send from another thread off it meanwhile.
+void EngineServer::forget(const LinkPtr& link) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  }
+  std::lock_guard<std::mutex> lock(link->sendLock);
+  link->socket.close();
+}
+
+// A shutdown wakes each connection's thread at once, which then leaves and closes its socket.
+void EngineServer::dropConnections(bool refuseFromNow) {
+  refusing_ = refuseFromNow;
+  size_t dropped = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const LinkPtr& link : links_) dropped += link->socket.shutdown() ? 1 : 0;
+  }
+  recorder_.event(
+      -1, "outage",
+      role_ + " dropped " + std::to_string(dropped) + " connections" + (refuseFromNow ? ", refusing new ones" : ""));
+}
+
+void EngineServer::serveAgain() {
+  if (!refusing_.exchange(false)) return;
+  recorder_.event(-1, "outage-lifted", role_ + " serves connections again");
 }
 
 bool EngineServer::readHeader(Link& link, RequestHeader& header) {

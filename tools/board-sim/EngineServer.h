@@ -38,6 +38,11 @@ class EngineServer {
   bool endCast();
   bool switchCast();
   bool hasDownload() const;
+  // Closes every connection of this engine now (the listener stays); with `refuseFromNow`, each
+  // later connection is closed after its request header until the next call without it.
+  void dropConnections(bool refuseFromNow);
+  // Lifts a refusal; connections are served again.
+  void serveAgain();
   // Called on the download connection's thread when a download connection starts a cast (not a
   // rotation), after its response header; may send on this engine.
   void setCastStartHandler(std::function<void(EngineServer&)> handler);
@@ -55,6 +60,9 @@ class EngineServer {
   std::vector<SimSocket> fillAcceptQueue();
   void recordClockStep();
   void serve(const LinkPtr& link);
+  void forget(const LinkPtr& link);
+  // Why a connection of `type` is closed after its request header; empty when it is served.
+  std::string refusal(ConnectionKind type) const;
   bool readHeader(Link& link, RequestHeader& header);
   void serveNormal(Link& link, const RequestHeader& header);
   void serveDownload(const LinkPtr& link, const RequestHeader& header);
@@ -89,7 +97,10 @@ class EngineServer {
   SimSocket listener_;
   uint16_t port_ = 0;
 
-  mutable std::mutex mutex_;  // guards everything below
+  std::atomic<bool> refusing_{false};
+
+  mutable std::mutex mutex_;    // guards everything below
+  std::vector<LinkPtr> links_;  // every connection being served
   std::string switchAddress_;
   std::string switchCastId_;
   int switchCastType_ = 0;

@@ -36,23 +36,55 @@ bool SessionServer::start(std::string& error) {
   port_ = listener_.localPort();
   if (config_.sessionFaults.closedPort) {
     listener_.close();
+    outage_ = SessionOutage::kClosedPort;
     recorder_.event(-1, "fault", "session port " + std::to_string(port_) + " closed");
-    return true;
   }
   run_.spawn("sim-session", [this] { acceptLoop(); });
   return true;
 }
 
+bool SessionServer::setOutage(SessionOutage outage, std::string& error) {
+  std::lock_guard<std::mutex> lock(listenerLock_);
+  if (!run_.running()) {
+    error = "the run is over";
+    return false;
+  }
+  const std::string where = "session port " + std::to_string(port_);
+  if (outage == SessionOutage::kClosedPort && listener_.valid()) {
+    listener_.close();
+    recorder_.event(-1, "outage", where + " closed");
+  }
+  if (outage != SessionOutage::kClosedPort && !listener_.valid()) {
+    if (!listener_.listenOn(config_.serverAddress, port_, error)) return false;
+    recorder_.event(-1, "outage-lifted", where + " open again");
+  }
+  const SessionOutage before = outage_.exchange(outage);
+  if (outage == SessionOutage::kAnswer500 && before != outage)
+    recorder_.event(-1, "outage", "every session answer 500");
+  if (outage == SessionOutage::kNone && before == SessionOutage::kAnswer500)
+    recorder_.event(-1, "outage-lifted", "session answers as configured");
+  return true;
+}
+
+SimSocket SessionServer::acceptNext(std::string& peer) {
+  std::unique_lock<std::mutex> lock(listenerLock_);
+  if (listener_.valid()) return listener_.acceptClient(kAcceptSliceMs, peer);
+  lock.unlock();
+  run_.pause(kAcceptSliceMs);
+  return SimSocket();
+}
+
 void SessionServer::acceptLoop() {
   while (run_.running()) {
     std::string peer;
-    SimSocket client = listener_.acceptClient(kAcceptSliceMs, peer);
+    SimSocket client = acceptNext(peer);
     if (!client.valid()) continue;
     const int connection = recorder_.openConnection("session", peer);
     client.record(&recorder_, connection);
     auto shared = std::make_shared<SimSocket>(std::move(client));
     run_.spawn("sim-http", [this, shared, connection] { serve(std::move(*shared), connection); });
   }
+  std::lock_guard<std::mutex> lock(listenerLock_);
   listener_.close();
 }
 
@@ -87,6 +119,7 @@ bool SessionServer::readRequest(SimSocket& client, std::string& head, std::strin
 
 int SessionServer::answerStatus(const SessionRequestCheck& check, int connection) {
   for (const std::string& problem : check.problems) recorder_.event(connection, "session-problem", problem);
+  if (outage_ == SessionOutage::kAnswer500) return 500;
   if (!check.problems.empty()) return 400;
   if (!check.passcodeMatches) {
     recorder_.event(connection, "session-problem", "passcode does not match");

@@ -54,6 +54,8 @@ void SimSocket::close() {
   fd_ = -1;
 }
 
+bool SimSocket::shutdown() { return fd_ >= 0 && ::shutdown(fd_, SHUT_RDWR) == 0; }
+
 bool SimSocket::listenOn(const std::string& address, uint16_t port, std::string& error) {
   if (!isLoopbackAddress(address)) {
     error = "refusing to bind outside 127.0.0.0/8: " + address;

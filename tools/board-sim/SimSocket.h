@@ -35,6 +35,9 @@ class SimSocket {
 
   bool valid() const { return fd_ >= 0; }
   void close();
+  // Ends both directions, so the owner's waits end at once; the owner still closes. False when
+  // the socket is not open.
+  bool shutdown();
   void record(Recorder* recorder, int connection) {
     recorder_ = recorder;
     connection_ = connection;

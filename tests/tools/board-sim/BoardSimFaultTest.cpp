@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "tests/tools/board-sim/TestPeer.h"
 #include "tools/board-sim/BoardSim.h"
@@ -112,6 +113,70 @@ TEST(BoardSimFaultTest, EachEngineFaultShowsOnTheWire) {
     const bool faultInPlay = c.name != std::string("initial parameters still answered");
     EXPECT_EQ(sim.countEvents("fault") > 0, faultInPlay);
   }
+}
+
+class EngineOutageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BoardSimConfig config;
+    config.runSeconds = 60;
+    config.frameSource = idrFrames();
+    sim_ = std::make_unique<BoardSim>(config);
+    std::string error;
+    ASSERT_TRUE(sim_->start(error)) << error;
+  }
+
+  // A download connection that got its response header and a first frame.
+  void openStreaming(TestPeer& peer) {
+    ASSERT_NO_FATAL_FAILURE(openConnection(peer, *sim_, 1, false));
+    ASSERT_NO_FATAL_FAILURE(expectFrameThen(peer, [](TestPeer&) {}));
+  }
+
+  std::unique_ptr<BoardSim> sim_;
+};
+
+TEST_F(EngineOutageTest, DroppedConnectionsCloseAtOnceAndNewOnesAreServed) {
+  TestPeer download;
+  ASSERT_NO_FATAL_FAILURE(openStreaming(download));
+  TestPeer upload;
+  ASSERT_NO_FATAL_FAILURE(openConnection(upload, *sim_, 2, false));
+  ASSERT_EQ(upload.readExactly(16), kResponseHeader);
+  TestPeer halfHeader;  // the engine would wait 30 s for the rest of its header
+  ASSERT_TRUE(halfHeader.connectTo(sim_->config().engineAddress, sim_->enginePort()));
+  ASSERT_TRUE(halfHeader.sendBytes({'Q', 'Z', 'T', 'P'}));
+  ASSERT_TRUE(sim_->waitForEvents("open", 3));
+
+  sim_->setEngineOutage(EngineOutage::kDropAll);
+  EXPECT_TRUE(download.closedByPeer(2000));
+  EXPECT_TRUE(upload.closedByPeer(2000));
+  EXPECT_TRUE(halfHeader.closedByPeer(2000));
+  EXPECT_EQ(sim_->countEvents("outage"), 2u);  // both engines
+
+  TestPeer next;
+  ASSERT_NO_FATAL_FAILURE(openStreaming(next));
+}
+
+TEST_F(EngineOutageTest, ARefusalClosesEveryNewConnectionAfterItsHeaderUntilLifted) {
+  TestPeer download;
+  ASSERT_NO_FATAL_FAILURE(openStreaming(download));
+  sim_->setEngineOutage(EngineOutage::kRefuseAll);
+  EXPECT_TRUE(download.closedByPeer(2000));
+
+  const size_t headersBefore = sim_->countEvents("header");
+  for (const uint8_t type : {0, 1, 2}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    TestPeer refused;
+    ASSERT_NO_FATAL_FAILURE(openConnection(refused, *sim_, type, true));
+    EXPECT_TRUE(refused.readUntilClosed().empty());
+    EXPECT_TRUE(refused.closedByPeer(100));
+  }
+  EXPECT_EQ(sim_->countEvents("header"), headersBefore + 3);
+  EXPECT_EQ(sim_->countEvents("fault"), 3u);
+
+  sim_->setEngineOutage(EngineOutage::kNone);
+  TestPeer next;
+  ASSERT_NO_FATAL_FAILURE(openStreaming(next));
+  EXPECT_EQ(sim_->countEvents("outage-lifted"), 2u);  // both engines
 }
 
 }  // namespace

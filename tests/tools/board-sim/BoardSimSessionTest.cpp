@@ -125,6 +125,55 @@ TEST(BoardSimSessionTest, ClosedPortRefusesConnections) {
   EXPECT_FALSE(peer.connectTo("127.0.0.1", sim.serverPort()));
 }
 
+// The status a session request gets; 0 when the connect is refused.
+int statusOf(BoardSim& sim, const std::string& passcode = "1234") {
+  TestPeer probe;
+  if (!probe.connectTo("127.0.0.1", sim.serverPort())) return 0;
+  probe.close();
+  return ask(sim, simtest::sessionRequest(simtest::goldenSessionBody(passcode))).status;
+}
+
+TEST(BoardSimSessionTest, AnOutageLastsUntilItIsLifted) {
+  struct Case {
+    const char* name;
+    bool closedAtStart;
+    SessionOutage outage;
+    int status;  // during the outage, for the right and a wrong passcode; 0: refused
+  } cases[] = {
+      {"port closed", false, SessionOutage::kClosedPort, 0},
+      {"every answer 500", false, SessionOutage::kAnswer500, 500},
+      {"port closed from the start", true, SessionOutage::kClosedPort, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardSimConfig config = baseConfig();
+    config.sessionFaults.closedPort = c.closedAtStart;
+    BoardSim sim(config);
+    std::string error;
+    ASSERT_TRUE(sim.start(error)) << error;
+    if (!c.closedAtStart) {
+      EXPECT_EQ(statusOf(sim), 200);
+      ASSERT_TRUE(sim.setSessionOutage(c.outage, error)) << error;
+    }
+    EXPECT_EQ(statusOf(sim), c.status);
+    EXPECT_EQ(statusOf(sim, "9999"), c.status);
+    ASSERT_TRUE(sim.setSessionOutage(SessionOutage::kNone, error)) << error;
+    EXPECT_EQ(statusOf(sim), 200);
+    EXPECT_EQ(statusOf(sim, "9999"), 401);
+    EXPECT_EQ(sim.countEvents("outage-lifted"), 1u);
+  }
+}
+
+TEST(BoardSimSessionTest, AnOutageAfterTheRunIsRefused) {
+  BoardSim sim(baseConfig());
+  std::string error;
+  EXPECT_FALSE(sim.setSessionOutage(SessionOutage::kClosedPort, error));
+  ASSERT_TRUE(sim.start(error)) << error;
+  sim.stop();
+  EXPECT_FALSE(sim.setSessionOutage(SessionOutage::kNone, error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(BoardSimSessionTest, MissingKeyFaultReachesTheWire) {
   BoardSimConfig config = baseConfig();
   config.sessionFaults.missingKey = "qzEngineServerIp";
