@@ -31,6 +31,14 @@ bool ensureGtk() {
   std::exit(EXIT_FAILURE);
 }
 
+gboolean endDirectorNow(gpointer) {
+  Director* director = Director::getInstance();
+  if (director->isEnded()) return G_SOURCE_REMOVE;
+  if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->makeContextCurrent();
+  director->mainLoop();
+  return G_SOURCE_REMOVE;
+}
+
 gboolean destroyWidget(gpointer widget) {
   gtk_widget_destroy(GTK_WIDGET(widget));
   g_object_unref(widget);
@@ -241,16 +249,20 @@ gboolean GLViewImpl::onConfigure(GtkWidget*, GdkEvent* event, GLViewImpl* view) 
   return FALSE;
 }
 
+void GLViewImpl::endDirector() {
+  Director::getInstance()->end();
+  bool showing = _glArea != nullptr && gtk_widget_get_mapped(_glArea) &&
+                 (gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(_window))) & GDK_WINDOW_STATE_ICONIFIED) == 0;
+  if (showing) {
+    queueRender();
+  } else {
+    g_idle_add(endDirectorNow, nullptr);
+  }
+}
+
 gboolean GLViewImpl::onDelete(GtkWidget*, GdkEvent* event, GLViewImpl* view) {
   view->_input->observe(event);
-  Director::getInstance()->end();
-  if (gtk_widget_get_mapped(view->_glArea)) {
-    view->queueRender();
-  } else {
-    // Nothing is drawn while the window is hidden: end the director here.
-    view->makeContextCurrent();
-    Director::getInstance()->mainLoop();
-  }
+  view->endDirector();
   return TRUE;
 }
 

@@ -59,6 +59,10 @@ class GLViewImpl : public GLView {
   bool queueRender() override;
   // Reads the next drawn frame back inside the render callback and hands it over.
   void captureNextFrame(std::function<void(const FramePixels&)> done);
+  // Ends the director through a step of its own: drawn at the next frame while the area
+  // shows; while it is hidden (nothing is drawn, the frame clock stands still) run from the
+  // main loop once the current callback has returned. Safe inside a director step.
+  void endDirector();
 
  private:
   GLViewImpl() = default;

@@ -73,6 +73,64 @@ class TestApplication : public Application {
   }
 };
 
+// Ends the director through its view once the loop runs, with the window hidden or the
+// animation stopped: states in which no frame is drawn by itself. A time-out ends it instead
+// of letting run wait for ever.
+class EndingApplication : public Application {
+ public:
+  enum class Before { kHideWindow, kStopAnimation };
+
+  explicit EndingApplication(Before before) : before(before) {}
+
+  bool applicationDidFinishLaunching() override {
+    view = qztest::openWindow(320, 240, 320, 240);
+    Director::getInstance()->runWithScene(Scene::create());
+    g_idle_add(&EndingApplication::endFromTheLoop, this);
+    g_timeout_add_seconds(20, &EndingApplication::giveUp, this);
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+
+  Before before;
+  GLViewImpl* view = nullptr;
+  bool timedOut = false;
+
+ private:
+  static gboolean endFromTheLoop(gpointer data) {
+    auto* app = static_cast<EndingApplication*>(data);
+    if (app->before == Before::kHideWindow) {
+      gtk_widget_hide(GTK_WIDGET(app->view->getWindow()));
+    } else {
+      Director::getInstance()->stopAnimation();
+    }
+    app->view->endDirector();
+    return G_SOURCE_REMOVE;
+  }
+  static gboolean giveUp(gpointer data) {
+    static_cast<EndingApplication*>(data)->timedOut = true;
+    Director::getInstance()->mainLoop();
+    return G_SOURCE_REMOVE;
+  }
+};
+
+// One director a process: one case a test.
+void expectRunEnds(EndingApplication::Before before) {
+  EndingApplication app(before);
+  app.setExitCode(5);
+  EXPECT_EQ(app.run(), 5);
+  EXPECT_FALSE(app.timedOut);
+  EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+TEST(CCApplicationTest, AnEndThroughTheViewEndsRunWhileTheWindowIsHidden) {
+  expectRunEnds(EndingApplication::Before::kHideWindow);
+}
+
+TEST(CCApplicationTest, AnEndThroughTheViewEndsRunWhileTheAnimationIsStopped) {
+  expectRunEnds(EndingApplication::Before::kStopAnimation);
+}
+
 }  // namespace
 
 TEST(CCApplicationTest, IconifyAndRestoreReachTheDelegateAndAnEndFromAKeyEndsRun) {
