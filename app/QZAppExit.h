@@ -6,8 +6,9 @@
 
 namespace qzapp {
 
-// Writes the client configuration (one atomic rewrite), removes the run's temporary folder
-// with its files, writes every queued log line, then ends the process with `exitCode`.
+// Closes an open-file dialog still showing, writes the client configuration (one atomic
+// rewrite), removes the run's temporary folder with its files, writes every queued log line,
+// then ends the process with `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
 
 }  // namespace qzapp

@@ -9,9 +9,11 @@
 #include "Classes/Model/QZUIQuillmarkModel.h"
 #include "Classes/OSSpecific/QZUIStatusBar.h"
 #include "client/QZLogger.h"
+#include "platform/cocos/CCApplication.h"
 #include "platform/cocos/CCCallFunc.h"
 #include "platform/cocos/CCDelayTime.h"
 #include "platform/cocos/CCDirector.h"
+#include "platform/cocos/CCGLViewImpl.h"
 #include "platform/cocos/CCScene.h"
 #include "platform/cocos/CCSequence.h"
 
@@ -50,6 +52,19 @@ cocos2d::Scene* QZUISceneControllerStateConnectScene::createConnectScreen(QZUISc
                                    "[QZUI] ERROR Failed to create QZUIConnectScene");
   }
   return scene;
+}
+
+void QZUISceneControllerStateConnectScene::endWithoutConnectScreen() {
+  QZLogger::getInstance()->logAt(QZ_LOG_FATAL,
+                                 "qz_client_ui::QZUISceneControllerStateConnectScene::endWithoutConnectScreen",
+                                 __LINE__, "[QZUI] No connect screen: end application");
+  if (cocos2d::Application* application = cocos2d::Application::getInstance()) application->setExitCode(1);
+  cocos2d::Director* director = cocos2d::Director::getInstance();
+  if (auto* view = dynamic_cast<cocos2d::GLViewImpl*>(director->getOpenGLView())) {
+    view->endDirector();
+  } else {
+    director->end();
+  }
 }
 
 // The session cannot reach the board screen: the control unit stops, what is held goes and the
@@ -178,7 +193,10 @@ void QZUISceneControllerStateConnectScene::entry(QZUISceneController* controller
     return;
   }
   cocos2d::Scene* scene = createConnectScreen(controller);
-  if (scene == nullptr) return;
+  if (scene == nullptr) {
+    endWithoutConnectScreen();
+    return;
+  }
   scene->runAction(cocos2d::Sequence::create(
       cocos2d::DelayTime::create(kStatusBarDelaySeconds),
       cocos2d::CallFunc::create([] { QZUIStatusBar::getInstance()->setVisible(true); }), nullptr));

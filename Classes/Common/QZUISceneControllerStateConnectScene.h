@@ -14,6 +14,9 @@ class QZUISceneControllerStateConnectScene : public QZUISceneControllerState {
 
   // A new connect screen (the current scene from now on), or null after the error lines.
   static cocos2d::Scene* createConnectScreen(QZUISceneController* controller);
+  // The program cannot go on without a connect screen: the FATAL line, exit code 1, and the
+  // director ends through a step of its own.
+  static void endWithoutConnectScreen();
 
   void receiveUserStop(QZUISceneController* controller) override;
   void receiveUserStart(QZUISceneController* controller) override;
