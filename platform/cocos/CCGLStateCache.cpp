@@ -42,9 +42,11 @@ void useProgram(GLuint program) {
 
 void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
 
+// The unit is made active even when it holds the texture already: callers upload into the texture
+// they have just bound, and GL uploads go to the active unit's.
 void bindTexture2DN(GLuint textureUnit, GLuint textureId) {
-  if (textureUnit < kCachedTextureUnits && state().textures[textureUnit] == textureId) return;
   activateUnit(textureUnit);
+  if (textureUnit < kCachedTextureUnits && state().textures[textureUnit] == textureId) return;
   if (textureUnit < kCachedTextureUnits) state().textures[textureUnit] = textureId;
   glBindTexture(GL_TEXTURE_2D, textureId);
 }

@@ -24,6 +24,7 @@ enum : uint32_t {
 
 void useProgram(GLuint program);
 void bindTexture2D(GLuint textureId);
+// Leaves the unit active, with the texture bound on it (so an upload that follows reaches it).
 void bindTexture2DN(GLuint textureUnit, GLuint textureId);
 void deleteTexture(GLuint textureId);
 void deleteProgram(GLuint program);
