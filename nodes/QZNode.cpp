@@ -1,6 +1,9 @@
 #include "nodes/QZNode.h"
 
+#include <algorithm>
+
 #include "client/QZLogger.h"
+#include "platform/cocos/CCScissorStack.h"
 
 namespace cocos2d {
 
@@ -60,6 +63,14 @@ constexpr int kMaxPictureSide = 4096;
 constexpr int kMaxStride = 8192;
 
 QZLogger* logger() { return QZLogger::getInstance(); }
+
+Rect overlap(const Rect& a, const Rect& b) {
+  const float left = std::max(a.getMinX(), b.getMinX());
+  const float bottom = std::max(a.getMinY(), b.getMinY());
+  const float right = std::min(a.getMaxX(), b.getMaxX());
+  const float top = std::min(a.getMaxY(), b.getMaxY());
+  return Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
 
 }  // namespace
 
@@ -128,29 +139,36 @@ void QZNode::onVideoFrameReceived(const qz_client::QZCCUVideoFrameEvent* event) 
 }
 
 void QZNode::onDraw(const Mat4& transform, uint32_t) {
+  // The transform was taken with the layout of the visit; the parents' part stays.
+  const Mat4 parents = transform * getNodeToParentTransform().getInversed();
   GLProgram* program = getGLProgram();
   if (program == nullptr || !prepareGL()) {
-    clearToBlack();
+    clearToBlack(parents);
     return;
   }
   program->use();
-  program->setUniformsForBuiltins(transform);
   handOver_.takeFresh([this](const QZVideoPictureHandOver::Picture& picture) { upload(picture); });
   if (!shown_.ready) {
-    clearToBlack();
+    clearToBlack(parents);
     return;
   }
-  const Mat4 laidOut = getNodeToParentTransform();
-  if (adjustLayout(static_cast<float>(shown_.width) / static_cast<float>(shown_.height))) {
-    // The first picture of a stream is shown from the next frame on, once it is laid out.
-    if (shown_.sequenceNo == 1) {
-      clearToBlack();
-      return;
-    }
-    // The transform was taken before the new layout: draw at the new one at once.
-    program->setUniformsForBuiltins(transform * laidOut.getInversed() * getNodeToParentTransform());
+  // The first picture of a stream is shown from the next frame on, once it is laid out.
+  if (adjustLayout(static_cast<float>(shown_.width) / static_cast<float>(shown_.height)) && shown_.sequenceNo == 1) {
+    clearToBlack(parents);
+    return;
   }
+  program->setUniformsForBuiltins(clipTransform(parents));
+  clearToBlack(parents);
   drawPicture(program);
+}
+
+Mat4 QZNode::clipTransform(const Mat4& parents) const {
+  const Size visible = Director::getInstance()->getVisibleSize();
+  Mat4 follow;
+  if (visible.width > 0.0f && visible.height > 0.0f) {
+    Mat4::createTranslation(parents.m[12] * 2.0f / visible.width, parents.m[13] * 2.0f / visible.height, 0.0f, &follow);
+  }
+  return follow * getNodeToParentTransform();
 }
 
 bool QZNode::prepareGL() {
@@ -223,7 +241,6 @@ void QZNode::uploadPlane(int plane, const uint8_t* pixels, int width, int height
 
 void QZNode::drawPicture(GLProgram* program) {
   GL::blendFunc(blendFunc_.src, blendFunc_.dst);
-  clearToBlack();
   GL::enableVertexAttribs((1u << positionLocation_) | (1u << texCoordLocation_));
   for (int plane = 0; plane < 3; ++plane) {
     GL::bindTexture2DN(plane + 1, textures_[plane]);
@@ -235,9 +252,21 @@ void QZNode::drawPicture(GLProgram* program) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void QZNode::clearToBlack() {
+void QZNode::clearToBlack(const Mat4& parents) {
+  const Size visible = Director::getInstance()->getVisibleSize();
+  GLView* view = Director::getInstance()->getOpenGLView();
+  auto* window = dynamic_cast<GLViewImpl*>(view);
+  const float pixelsPerPoint = window != nullptr ? static_cast<float>(window->getScaleFactor()) : 1.0f;
+  Rect area = ScissorStack::toFrameBuffer(Rect(parents.m[12], parents.m[13], visible.width, visible.height), view,
+                                          pixelsPerPoint);
+  if (ScissorStack::isActive()) area = overlap(area, ScissorStack::current());
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(area.origin.x), static_cast<GLint>(area.origin.y),
+            static_cast<GLsizei>(std::max(0.0f, area.size.width)),
+            static_cast<GLsizei>(std::max(0.0f, area.size.height)));
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  ScissorStack::apply();
 }
 
 bool QZNode::adjustLayout(float pictureAspect) {

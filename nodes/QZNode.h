@@ -2,7 +2,10 @@
 // from the control unit on the engine's player thread and decodes them there (through its
 // picture hand-over); on the main thread it uploads the newest picture as three one-channel
 // textures and draws them through a YUV-to-RGB shader, fitted into the window at the
-// process-wide zoom and pan, which its view part changes with the pinch and pan gestures.
+// process-wide zoom and pan, which its view part changes with the pinch and pan gestures. It
+// draws in the viewport's clip space and of its parents' transform follows the translation (a
+// scene sliding in or out moves the picture with it); black, where there is no picture, goes
+// only where the node lies, never over what was drawn beside it.
 // Threads: onVideoFrameReceived on the player thread; everything else on the main thread. GL
 // work waits for the first draw, so a node may be made and released without a window.
 #pragma once
@@ -91,8 +94,12 @@ class QZNode : public Node {
   bool prepareGL();
   void upload(const QZVideoPictureHandOver::Picture& picture);
   void uploadPlane(int plane, const uint8_t* pixels, int width, int height, int rowLength);
+  // The clip-space matrix for the node at its current layout, `parents` being the rest of the
+  // model-view transform it was given.
+  Mat4 clipTransform(const Mat4& parents) const;
   void drawPicture(GLProgram* program);
-  static void clearToBlack();
+  // Black over the viewport moved by the parents' translation.
+  static void clearToBlack(const Mat4& parents);
   void deleteTextures();
 
   BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -148,6 +148,40 @@ TEST_F(QZNodeDisplayTest, AtZoomTwoThePointUnderThePinchStartStaysInPlace) {
                        kTolerance);
 }
 
+// A scene sliding in during a transition: the picture moves with its parent, and what was drawn
+// before the node, beside its place, stays.
+TEST_F(QZNodeDisplayTest, MovedByItsParentThePictureMovesWithItAndBlacksOutNothingBeside) {
+  const Color4B red(255, 0, 0, 255);
+  view_ = qztest::openWindow(640, 480, 640, 480);
+  ASSERT_NE(view_, nullptr);
+  scene_ = Scene::create();
+  scene_->addChild(LayerColor::create(red));
+  Node* sliding = Node::create();
+  sliding->setPosition(320, 0);
+  scene_->addChild(sliding);
+  node_ = QZNode::create();
+  ASSERT_NE(node_, nullptr);
+  sliding->addChild(node_);
+  Director::getInstance()->runWithScene(scene_);
+  auto before = qztest::captureFrame(view_);
+  ASSERT_TRUE(before.has_value());
+  qztest::expectPixels(*before, {{100, 240, red}, {630, 240, kBlack}});
+
+  pushFixture();
+  auto frame = frameWithLastPicture();
+  ASSERT_TRUE(frame.has_value());
+  // The 640 x 384 picture from column 320 on: its left half shows.
+  qztest::expectPixels(*frame,
+                       {{100, 240, red},
+                        {316, 100, red},
+                        {324, 100, kLastTop},
+                        {630, 100, kLastTop},
+                        {324, 380, kBottom},
+                        {400, 20, kBlack},
+                        {400, 460, kBlack}},
+                       kTolerance);
+}
+
 TEST_F(QZNodeDisplayTest, ReleasedWhileFramesStillArrive) {
   show(640, 480);
   pushFixture();
