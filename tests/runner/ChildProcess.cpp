@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -32,6 +35,44 @@ int remainingMs(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The program as exec would find it: a name with a "/" as it is, else the first executable file of
+// that name in PATH (of this process); empty when there is none.
+std::string programPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    struct stat facts;
+    if (stat(candidate.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+// In the forked child: only calls that are safe between fork and exec. The child dies with the
+// thread that started it (a test killed on its time-out takes its displays and programs along);
+// a failed exec reports its errno through `report`.
+[[noreturn]] void execChild(const char* program, char* const* arguments, char* const* variables, int outputFd,
+                            int errorFd, pid_t parent, int report) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  const int input = open("/dev/null", O_RDONLY);
+  if (input >= 0) dup2(input, STDIN_FILENO);
+  const int sinks[2][2] = {{outputFd, STDOUT_FILENO}, {errorFd, STDERR_FILENO}};
+  for (const auto& sink : sinks) {
+    const int from = sink[0] >= 0 ? sink[0] : open("/dev/null", O_WRONLY);
+    if (from >= 0) dup2(from, sink[1]);
+  }
+  execve(program, arguments, variables);
+  const int failed = errno;
+  (void)!write(report, &failed, sizeof failed);
+  _exit(127);
+}
+
 }  // namespace
 
 std::vector<std::string> environmentWith(const std::map<std::string, std::optional<std::string>>& changes) {
@@ -54,21 +95,28 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector
     error = argv.empty() ? "no program" : "already started";
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  for (auto [from, to] : {std::pair{outputFd, STDOUT_FILENO}, {errorFd, STDERR_FILENO}}) {
-    if (from >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, from, to);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
-    }
+  const std::string program = programPath(argv[0]);
+  int report[2];
+  if (program.empty() || pipe2(report, O_CLOEXEC) != 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(program.empty() ? ENOENT : errno);
+    return false;
   }
   std::vector<char*> arguments = pointersTo(argv);
   std::vector<char*> variables = pointersTo(environment);
-  const int failed = posix_spawnp(&_pid, argv[0].c_str(), &actions, nullptr, arguments.data(), variables.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = getpid();
+  _pid = fork();
+  if (_pid == 0) {
+    close(report[0]);
+    execChild(program.c_str(), arguments.data(), variables.data(), outputFd, errorFd, parent, report[1]);
+  }
+  close(report[1]);
+  int failed = _pid < 0 ? errno : 0;
+  // The report pipe closes on a successful exec; otherwise it carries the exec's errno.
+  while (_pid > 0 && read(report[0], &failed, sizeof failed) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
   if (failed != 0) {
+    if (_pid > 0) reap(0);
     _pid = -1;
     error = "cannot start " + argv[0] + ": " + std::strerror(failed);
     return false;

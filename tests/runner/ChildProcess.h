@@ -1,7 +1,9 @@
 // A process a test starts and owns: started with an environment of its own, its output sent to
 // a file descriptor, waited for with a bound, and stopped by its pid (SIGTERM, then SIGKILL)
-// and reaped at the latest when the owner goes. Short commands run to their end with their
-// output read back. The thread that starts a process waits for it and stops it.
+// and reaped at the latest when the owner goes. A process also dies (SIGKILL) when the thread that
+// started it ends, so nothing outlives a test process killed on its time-out. Short commands run
+// to their end with their output read back. The thread that starts a process waits for it and
+// stops it.
 #pragma once
 
 #include <sys/types.h>

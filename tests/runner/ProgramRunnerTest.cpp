@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -99,6 +102,43 @@ TEST(ProgramRunnerTest, AProgramThatStaysIsStoppedByItsPidWithItsDisplay) {
   EXPECT_TRUE(gone(program));
   EXPECT_TRUE(gone(display));
   EXPECT_FALSE(fileExists(folder));
+}
+
+// A test process that ctest kills on its time-out runs no destructor: its display and program die
+// with it. This process takes in the orphans (a subreaper) to see how they ended.
+TEST(ProgramRunnerTest, ATestKilledOnItsTimeOutTakesItsDisplayAndProgramAlong) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  TempDir runs;  // the killed test leaves its run folder here
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t test = fork();
+  if (test == 0) {
+    close(ends[0]);
+    setenv("TMPDIR", runs.path().c_str(), 1);
+    ProgramRunner runner(testWindow());
+    std::string error;
+    pid_t pids[2] = {-1, -1};
+    if (runner.start(error) && runner.waitForWindow() != 0) {
+      pids[0] = runner.display().pid();
+      pids[1] = runner.programPid();
+    }
+    (void)!write(ends[1], pids, sizeof pids);
+    pause();
+    _exit(0);
+  }
+  close(ends[1]);
+  pid_t pids[2] = {-1, -1};
+  ASSERT_EQ(read(ends[0], pids, sizeof pids), static_cast<ssize_t>(sizeof pids));
+  close(ends[0]);
+  ASSERT_GT(pids[0], 0) << "no display or window";
+  ASSERT_GT(pids[1], 0);
+  kill(test, SIGKILL);
+  ASSERT_EQ(waitpid(test, nullptr, 0), test);
+  for (pid_t orphan : pids) {
+    int status = 0;
+    ASSERT_TRUE(waitUntil([&] { return waitpid(orphan, &status, WNOHANG) == orphan; })) << orphan << " lives on";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << orphan;
+  }
 }
 
 TEST(ProgramRunnerTest, AFailedRunKeepsTheProgramsOutputDataAndScreenshots) {
