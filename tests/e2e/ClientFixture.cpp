@@ -1,5 +1,8 @@
 #include "tests/e2e/ClientFixture.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "Classes/Common/QZUIDesignParam.h"
 #include "Classes/Common/QZUIScreenMetrics.h"
 #include "platform/os/OsIniFile.h"
+#include "tests/e2e/ClientScreens.h"
 #include "tests/support/TestSupport.h"
 
 namespace qze2e {
@@ -47,6 +51,9 @@ boardsim::BoardSimConfig ClientSetup::defaultSimulator() {
   config.passcode = kPasscode;
   config.runSeconds = 0;
   config.livePicture.enabled = true;
+  // An IDR every second, as boards send them: a frame the client drops as late (a loaded machine,
+  // the sanitizer builds) makes it wait for the next IDR, and the picture stands still until then.
+  config.livePicture.idrIntervalFrames = 30;
   config.board.enabled = true;
   config.fileApi.enabled = true;
   return config;
@@ -119,6 +126,13 @@ void ClientFixture::launch(const ClientSetup& setup) {
   ASSERT_TRUE(_client->start(error)) << error;
   ASSERT_NE(_client->waitForWindow(std::chrono::seconds(30)), 0u) << "no window; the program said:\n"
                                                                   << qztest::readFile(_client->outputPath());
+  // The window opens at its first size and then takes the seeded rectangle.
+  qztest::waitUntil(
+      [this] {
+        const WindowGeometry shape = geometry();
+        return shape.width == _setup.windowWidth && shape.height == _setup.windowHeight;
+      },
+      std::chrono::seconds(10));
   ASSERT_TRUE(_client->focus());
 }
 
@@ -202,6 +216,20 @@ Rgb ClientFixture::colourAt(const qztest::Screenshot& shot, WindowPoint at) {
   return shot.pixel(shape.x + at.x, shape.y + at.y);
 }
 
+int ClientFixture::countPixels(const qztest::Screenshot& shot, const ShowAllMapping& canvas, const DesignRect& rect,
+                               const std::function<bool(const Rgb&)>& test) {
+  const WindowGeometry shape = geometry();
+  const WindowPoint from = canvas.toWindow(rect.x, rect.y);
+  const WindowPoint to = canvas.toWindow(rect.x + rect.width, rect.y + rect.height);
+  int count = 0;
+  for (int y = from.y; y < to.y; ++y) {
+    for (int x = from.x; x < to.x; ++x) {
+      if (test(shot.pixel(shape.x + x, shape.y + y))) ++count;
+    }
+  }
+  return count;
+}
+
 bool ClientFixture::waitForColour(const std::string& name, WindowPoint at, const std::function<bool(const Rgb&)>& test,
                                   std::chrono::milliseconds limit) {
   return qztest::waitUntil(
@@ -210,6 +238,39 @@ bool ClientFixture::waitForColour(const std::string& name, WindowPoint at, const
         return shot && test(colourAt(*shot, at));
       },
       limit);
+}
+
+std::vector<int64_t> ClientFixture::whenPointsPass(const std::function<void()>& action,
+                                                   const std::vector<WindowPoint>& points,
+                                                   const std::function<bool(const Rgb&)>& test,
+                                                   std::chrono::milliseconds limit) {
+  std::vector<int64_t> passed(points.size(), -1);
+  Display* display = XOpenDisplay(_client->display().name().c_str());
+  if (display == nullptr) return passed;
+  const WindowGeometry shape = geometry();
+  const Window root = DefaultRootWindow(display);
+  const int64_t start = clockMs();
+  std::thread acting(action);
+  size_t left = points.size();
+  while (left > 0 && clockMs() - start < limit.count()) {
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (passed[i] >= 0) continue;
+      XImage* image = XGetImage(display, root, shape.x + points[i].x, shape.y + points[i].y, 1, 1, AllPlanes, ZPixmap);
+      if (image == nullptr) continue;
+      const unsigned long pixel = XGetPixel(image, 0, 0);
+      XDestroyImage(image);
+      const Rgb colour = {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                          static_cast<int>(pixel & 0xFF)};
+      if (test(colour)) {
+        passed[i] = clockMs() - start;
+        --left;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  acting.join();
+  XCloseDisplay(display);
+  return passed;
 }
 
 std::vector<unsigned long> ClientFixture::visibleWindows() {
@@ -242,8 +303,94 @@ unsigned long ClientFixture::waitForDialog(std::chrono::milliseconds limit) {
   return dialog;
 }
 
+void ClientFixture::enterAddressAndPasscode(const std::string& address, const std::string& passcode) {
+  const ShowAllMapping canvas = connectCanvas();
+  ASSERT_TRUE(click(canvas.centreOf(connectScreen::addressField())));
+  ASSERT_TRUE(type(address));
+  ASSERT_TRUE(key({"Tab"}));
+  ASSERT_TRUE(type(passcode));
+  ASSERT_TRUE(key({"Return"}));
+}
+
+void ClientFixture::connectToBoard(const std::string& address, const std::string& passcode) {
+  ASSERT_TRUE(waitForConnectScreen()) << "no connect screen";
+  ASSERT_NO_FATAL_FAILURE(enterAddressAndPasscode(address, passcode));
+  ASSERT_TRUE(waitForBoardScreen()) << "no board screen";
+  ASSERT_TRUE(waitForLivePicture()) << "the board's picture does not move";
+}
+
+bool ClientFixture::waitForBoardScreen(std::chrono::milliseconds limit) {
+  const Rgb paper = {255, 255, 255};
+  const DesignRect picture = boardScreen::betweenPanels();
+  return qztest::waitUntil(
+      [&] {
+        std::optional<qztest::Screenshot> shot = screenshot("board-screen");
+        if (!shot) return false;
+        const ShowAllMapping canvas = boardCanvas();
+        // The middle and the left of the picture: on the connect screen both are grey canvas.
+        return near(colourAt(*shot, canvas.centreOf(picture)), paper) &&
+               near(colourAt(*shot, canvas.toWindow(picture.x + picture.width * 0.2f, picture.centreY())), paper);
+      },
+      limit);
+}
+
+bool ClientFixture::waitForConnectScreen(std::chrono::milliseconds limit) {
+  return waitForColour(
+      "connect-screen", connectCanvas().toWindow(300, 700),
+      [](const Rgb& colour) {
+        return near(colour, {0x4C, 0x4C, 0x4C});
+      },
+      limit);
+}
+
+bool ClientFixture::waitForLivePicture(int pixels, std::chrono::milliseconds limit) {
+  std::optional<qztest::Screenshot> before = screenshot("live-picture");
+  return qztest::waitUntil(
+      [&] {
+        std::optional<qztest::Screenshot> after = screenshot("live-picture");
+        if (!before || !after || before->rgb.size() != after->rgb.size()) {
+          before = after;
+          return false;
+        }
+        int changed = 0;
+        for (size_t i = 0; i + 2 < after->rgb.size(); i += 3) {
+          const Rgb a = {before->rgb[i], before->rgb[i + 1], before->rgb[i + 2]};
+          const Rgb b = {after->rgb[i], after->rgb[i + 1], after->rgb[i + 2]};
+          if (!near(a, b)) ++changed;
+        }
+        before = after;
+        return changed > pixels;
+      },
+      limit);
+}
+
+std::string ClientFixture::sessionRequestText(size_t index) const {
+  size_t seen = 0;
+  for (const boardsim::ConnectionRecord& connection : _simulator->connections()) {
+    if (connection.role != "session") continue;
+    if (seen++ == index) return std::string(connection.received.begin(), connection.received.end());
+  }
+  return std::string();
+}
+
+int64_t ClientFixture::clockMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t ClientFixture::lastLogLineClock() const {
+  const std::string log = logText();
+  if (log.empty() || log.back() != '\n') return -1;
+  const size_t start = log.rfind('\n', log.size() - 2);
+  const std::string line = log.substr(start == std::string::npos ? 0 : start + 1);
+  const size_t open = line.find(" (");
+  return open == std::string::npos ? -1 : std::atoll(line.c_str() + open + 2);
+}
+
 void ClientFixture::closeAndExpectCleanExit(std::chrono::milliseconds limit) {
   std::string error;
+  _closedAtMs = clockMs();
   ASSERT_TRUE(_client->pressCloseButton(error)) << error;
   expectCleanExit(limit);
 }

@@ -31,7 +31,7 @@ constexpr const char* kBoardAddress = "127.0.0.1";  // what the user types: sess
 constexpr const char* kEngineAddress = "127.0.0.2";
 constexpr uint16_t kClientPort = 50010;  // session and engine
 constexpr uint16_t kFileApiPort = 80;
-constexpr const char* kPasscode = "e2e-Pass4711";
+constexpr const char* kPasscode = "e2e-4711";  // the passcode field takes 10 characters
 constexpr const char* kWindowTitle = "KRTClient";
 
 using Rgb = std::vector<int>;  // {r, g, b}
@@ -49,7 +49,8 @@ struct ClientSetup {
   std::vector<std::string> history;        // QZ_IP_HISTORY_1 onwards
   std::map<std::string, std::string> ini;  // further QZConfig values by key name
   // The simulator's configuration; the fixture sets the fixed addresses and ports on it. Its
-  // defaults: the test passcode, the live picture, the board's behaviour, the file API.
+  // defaults: the test passcode, the live picture with an IDR every second, the board's
+  // behaviour, the file API.
   boardsim::BoardSimConfig simulator = defaultSimulator();
   // The program and what it gets; empty program: the KRTClient of this build tree.
   std::string program;
@@ -73,7 +74,8 @@ class ClientFixture : public ::testing::Test {
   // finishRun, keeping the run folder when the test failed.
   void TearDown() override;
 
-  // The simulator, the seeded home, the display and the client, its window mapped and focused.
+  // The simulator, the seeded home, the display and the client, its window mapped, at the seeded
+  // size (waited for with a bound, not checked) and focused.
   // Call with ASSERT_NO_FATAL_FAILURE.
   void launch(const ClientSetup& setup = ClientSetup());
 
@@ -114,14 +116,47 @@ class ClientFixture : public ::testing::Test {
   std::optional<qztest::Screenshot> screenshot(const std::string& name);
   // The colour at a window pixel of a screenshot.
   Rgb colourAt(const qztest::Screenshot& shot, WindowPoint at);
+  // How many pixels of a design rectangle (through `canvas`) pass `test`.
+  int countPixels(const qztest::Screenshot& shot, const ShowAllMapping& canvas, const DesignRect& rect,
+                  const std::function<bool(const Rgb&)>& test);
   // Screenshots until `test` holds for the colour at `at` or `limit` passes; the last screenshot
   // is kept as <name>.png. Answers whether it held.
   bool waitForColour(const std::string& name, WindowPoint at, const std::function<bool(const Rgb&)>& test,
                      std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+  // Starts `action` on a thread of its own and polls the X server meanwhile (a pixel at a time,
+  // every few milliseconds) until each point has passed `test` once or `limit` passed: for each
+  // point the milliseconds from the action's start to its first pass, -1 for one that never did.
+  // Fast enough to see a 0.2 s slide go by (screenshots are not).
+  std::vector<int64_t> whenPointsPass(const std::function<void()>& action, const std::vector<WindowPoint>& points,
+                                      const std::function<bool(const Rgb&)>& test,
+                                      std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
   // The program's visible windows (the main window first when it is among them).
   std::vector<unsigned long> visibleWindows();
   // Waits until the program shows a window beside its main one, and gives it the focus.
   unsigned long waitForDialog(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+
+  // The user's way to the board: a click on the address field, the address, Tab, the passcode,
+  // Return; then the board screen with a live picture. Call with ASSERT_NO_FATAL_FAILURE.
+  void connectToBoard(const std::string& address = kBoardAddress, const std::string& passcode = kPasscode);
+  // Types into the connect screen's fields and presses Return (no wait).
+  void enterAddressAndPasscode(const std::string& address, const std::string& passcode);
+  // Waits until the board screen shows the board's white paper between its panels.
+  bool waitForBoardScreen(std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+  // Waits until the connect screen shows: its grey canvas beside the pictures.
+  bool waitForConnectScreen(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+  // Waits until two screenshots in a row differ in more than `pixels` pixels (the simulator's
+  // liveness block moves every frame), so the picture is live, not frozen.
+  bool waitForLivePicture(int pixels = 100, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+  // What the simulator's session server received on its `index`-th connection (request line,
+  // headers and body).
+  std::string sessionRequestText(size_t index = 0) const;
+
+  // The millisecond clock the client's log lines carry (CLOCK_MONOTONIC).
+  static int64_t clockMs();
+  // The clock of log.txt's last line; -1 when the log is empty or its last line is cut off.
+  int64_t lastLogLineClock() const;
+  // When the close button was last pressed, on that clock.
+  int64_t closedAtMs() const { return _closedAtMs; }
 
   // The close button; then the exit within `limit`, with 0, no sanitizer report, nothing of the
   // run left in its TMPDIR. Call with ASSERT_NO_FATAL_FAILURE.
@@ -141,6 +176,7 @@ class ClientFixture : public ::testing::Test {
   std::unique_ptr<boardsim::BoardSim> _simulator;
   std::unique_ptr<qztest::ProgramRunner> _client;
   bool _finished = false;
+  int64_t _closedAtMs = -1;
 };
 
 // Colour tests for waitForColour and the probes.

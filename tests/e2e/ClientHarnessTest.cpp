@@ -24,6 +24,8 @@ ClientSetup testWindow() {
   setup.windowTitle = "RunnerTestWindow";
   setup.screenWidth = 1280;
   setup.screenHeight = 1024;
+  setup.windowWidth = 320;  // the test window's own size
+  setup.windowHeight = 240;
   return setup;
 }
 
@@ -52,8 +54,8 @@ TEST_F(ClientHarnessTest, TheProgramFindsTheBoardAtItsFixedPortsItsSeededHomeAnd
   // The program lives in the same namespace.
   EXPECT_TRUE(qztest::runCommand({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.2/50010"}, qztest::environmentWith({})));
 
-  EXPECT_EQ(iniValue("QZ_WINDOW_RECT_RIGHT"), "800");
-  EXPECT_EQ(iniValue("QZ_WINDOW_RECT_BOTTOM"), "450");
+  EXPECT_EQ(iniValue("QZ_WINDOW_RECT_RIGHT"), "320");
+  EXPECT_EQ(iniValue("QZ_WINDOW_RECT_BOTTOM"), "240");
   EXPECT_EQ(iniValue("QZ_SERVER_ADDRESS"), kBoardAddress);
   EXPECT_EQ(iniValue("QZ_IP_HISTORY_1"), "10.1.2.3");
   EXPECT_EQ(iniValue("QZ_IP_HISTORY_2"), kBoardAddress);
@@ -68,7 +70,7 @@ TEST_F(ClientHarnessTest, TheProgramFindsTheBoardAtItsFixedPortsItsSeededHomeAnd
 TEST_F(ClientHarnessTest, ProbesAndClicksLandWhereTheMappingOfTheWindowsSizePutsThem) {
   ASSERT_NO_FATAL_FAILURE(launch(testWindow()));
   const WindowGeometry shape = geometry();
-  EXPECT_EQ(shape.width, 320);  // the test window's own size: 4:3, the whole canvas
+  EXPECT_EQ(shape.width, 320);  // 4:3: the whole canvas
   EXPECT_EQ(shape.height, 240);
   const ShowAllMapping canvas = connectCanvas();
   EXPECT_EQ(canvas.sideBar(), 0);

@@ -1,0 +1,171 @@
+#include "tests/e2e/ClientScreens.h"
+
+#include "Classes/Common/QZUIDesignParam.h"
+
+namespace qze2e {
+
+namespace {
+
+using qz_client_ui::QZUIDesignParam;
+
+const QZUIDesignParam& design() { return *QZUIDesignParam::getInstance(); }
+
+DesignRect frame(int tag) {
+  const QZUIDesignParam::ColorFrameParam* record = design().getColorFrameParam(tag);
+  return {record->position.x, record->position.y, record->size.width, record->size.height};
+}
+
+DesignRect menu(int tag) {
+  const QZUIDesignParam::MenuParam* record = design().getMenuParam(tag);
+  return {record->position.x, record->position.y, record->size.width, record->size.height};
+}
+
+DesignRect editBoxIn(const DesignRect& parent, int tag) {
+  const QZUIDesignParam::EditBoxParam* record = design().getEditBoxParam(tag);
+  return parent.child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+}  // namespace
+
+namespace connectScreen {
+
+// The address layer (frame 4) holds its field (edit box 7) and the clear button's menu (9, button 8).
+DesignRect addressField() { return editBoxIn(frame(4), 7); }
+
+DesignRect clearButton() {
+  const DesignRect clearMenu = menu(9);
+  const QZUIDesignParam::ButtonParam* button = design().getButtonParam(8);
+  return frame(4)
+      .child(clearMenu.x, clearMenu.y, clearMenu.width, clearMenu.height)
+      .child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
+DesignRect passcodeField() { return editBoxIn(frame(10), 12); }
+
+DesignRect connectButton() {
+  const QZUIDesignParam::LabelButtonParam* button = design().getLabelButtonParam(16);
+  return menu(17).child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
+// The list (196) sits in the history frame (195) under a spacer (201); rows (197) follow.
+DesignRect historyRow(int index) {
+  const DesignRect list =
+      frame(195).child(design().getListViewParam(196)->position.x, design().getListViewParam(196)->position.y, 0, 0);
+  const DesignRect spacer = frame(201);
+  const DesignRect row = frame(197);
+  return list.child(0, spacer.height + row.height * static_cast<float>(index), row.width, row.height);
+}
+
+// The spinner (image 46) turns about its position, the centre of its box (image 47).
+DesignRect spinner() {
+  const QZUIDesignParam::ImageParam* box = design().getImageParam(47);
+  return {box->position.x, box->position.y, box->size.width, box->size.height};
+}
+
+float statusLineX() { return design().getLabelParam(19)->position.x; }
+
+float statusLineYFromBottom() { return design().getLabelParam(19)->position.y; }
+
+}  // namespace connectScreen
+
+namespace boardScreen {
+
+namespace {
+
+constexpr int kTopPanelTag = 58;
+constexpr int kBottomPanelTag = 78;
+constexpr int kLeftListTag = 76;
+constexpr int kRightListTag = 77;
+constexpr int kLogoutMenuTag = 75;
+constexpr int kPageMenuTag = 72;
+constexpr int kInputMenuTag = 73;
+constexpr int kUploadMenuTag = 74;
+constexpr int kSeparatorTag = 63;
+constexpr int kButtonTag = 60;  // every top button has this size
+
+DesignRect shown(int slideTag) {
+  const QZUIDesignParam::ColorSlideFrameParam* record = design().getColorSlideFrameParam(slideTag);
+  return {record->shownPosition.x, record->shownPosition.y, record->size.width, record->size.height};
+}
+
+DesignRect listIn(const DesignRect& panel, int listTag) {
+  const QZUIDesignParam::ListLayerParam* record = design().getListLayerParam(listTag);
+  return panel.child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+float buttonWidth() { return design().getButtonParam(kButtonTag)->size.width; }
+float buttonHeight() { return design().getButtonParam(kButtonTag)->size.height; }
+
+// An aligned row of `buttons` top buttons: its margins, the buttons and the spaces between.
+float groupWidth(int menuTag, int buttons) {
+  const QZUIDesignParam::AlignedMenuParam* record = design().getAlignedMenuParam(menuTag);
+  return record->marginLeft + record->marginRight + buttonWidth() * static_cast<float>(buttons) +
+         record->spacing * static_cast<float>(buttons - 1);
+}
+
+// Button `index` (0 leftmost) of a group whose left edge is at `left` in `list`.
+DesignRect groupButton(const DesignRect& list, float left, int menuTag, int index) {
+  const QZUIDesignParam::AlignedMenuParam* record = design().getAlignedMenuParam(menuTag);
+  const float x = left + record->marginLeft + (buttonWidth() + record->spacing) * static_cast<float>(index);
+  return list.child(x - list.x, record->marginTop, buttonWidth(), buttonHeight());
+}
+
+DesignRect rightList() { return listIn(topPanel(), kRightListTag); }
+
+float separatorWidth() { return design().getImageParam(kSeparatorTag)->size.width; }
+
+// The right list lays its groups from its right edge: pages, separator, input, separator, uploads.
+float pageGroupLeft() { return rightList().x + rightList().width - groupWidth(kPageMenuTag, 3); }
+float inputGroupLeft() { return pageGroupLeft() - separatorWidth() - groupWidth(kInputMenuTag, 1); }
+float uploadGroupLeft() { return inputGroupLeft() - separatorWidth() - groupWidth(kUploadMenuTag, 2); }
+
+}  // namespace
+
+DesignRect topPanel() { return shown(kTopPanelTag); }
+
+DesignRect bottomPanel() { return shown(kBottomPanelTag); }
+
+DesignRect betweenPanels() {
+  const DesignRect top = topPanel();
+  const DesignRect bottom = bottomPanel();
+  return {0, top.y + top.height, top.width, bottom.y - (top.y + top.height)};
+}
+
+DesignRect logoutButton() {
+  const DesignRect list = listIn(topPanel(), kLeftListTag);
+  return groupButton(list, list.x, kLogoutMenuTag, 0);
+}
+
+DesignRect previousPageButton() { return groupButton(rightList(), pageGroupLeft(), kPageMenuTag, 0); }
+
+DesignRect nextPageButton() { return groupButton(rightList(), pageGroupLeft(), kPageMenuTag, 1); }
+
+DesignRect addPageButton() { return groupButton(rightList(), pageGroupLeft(), kPageMenuTag, 2); }
+
+DesignRect inputSwitchButton() { return groupButton(rightList(), inputGroupLeft(), kInputMenuTag, 0); }
+
+DesignRect imageUploadButton() { return groupButton(rightList(), uploadGroupLeft(), kUploadMenuTag, 0); }
+
+DesignRect documentUploadButton() { return groupButton(rightList(), uploadGroupLeft(), kUploadMenuTag, 1); }
+
+// The tools (menu 80) and the zoom buttons (menu 108) lie in the bottom panel.
+DesignRect toolButton(int radioTag) {
+  const DesignRect tools = bottomPanel().child(menu(80).x, menu(80).y, menu(80).width, menu(80).height);
+  const QZUIDesignParam::RadioButtonParam* record = design().getRadioButtonParam(radioTag);
+  return tools.child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+DesignRect zoomButton(int buttonTag) {
+  const DesignRect zoom = bottomPanel().child(menu(108).x, menu(108).y, menu(108).width, menu(108).height);
+  const QZUIDesignParam::ButtonParam* record = design().getButtonParam(buttonTag);
+  return zoom.child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+// The tool menu (55) is placed on the screen, not in a panel.
+DesignRect toolMenuButton() {
+  const QZUIDesignParam::ButtonParam* record = design().getButtonParam(56);
+  return menu(55).child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+}  // namespace boardScreen
+}  // namespace qze2e
