@@ -19,10 +19,11 @@ void SNStroke::logOperation(const char* function) const {
                                  strokeId_, state_);
 }
 
-void SNStroke::addPiece(int kind, int sendType, const Vec2& start, const Vec2& dest) {
+void SNStroke::addPiece(int kind, int sendType, const StrokeNodeEventDataLine& event) {
   const int sequenceNumber = SNStrokeSegment::takeSequenceNumber();
-  node_->drawLocal(kind, start, dest, strokeId_);
-  segments_[sequenceNumber].reset(new SNStrokeSegment{sequenceNumber, strokeId_, start, dest, node_});
+  node_->drawLocal(kind, event.start, event.dest, strokeId_);
+  segments_[sequenceNumber].reset(
+      new SNStrokeSegment{sequenceNumber, strokeId_, event.start, event.dest, event.place, node_});
   node_->postDelayed(std::make_unique<StrokeNodeEventDataSendEvent>(sendType, strokeId_, sequenceNumber),
                      kSendDelaySeconds);
 }
@@ -30,26 +31,26 @@ void SNStroke::addPiece(int kind, int sendType, const Vec2& start, const Vec2& d
 void SNStroke::sendSegment(int kind, int sequenceNumber) {
   const auto found = segments_.find(sequenceNumber);
   if (found == segments_.end()) return;
-  node_->sendStroke(kind, found->second->start, found->second->dest, strokeId_);
+  node_->sendStroke(kind, found->second->place, strokeId_);
 }
 
 void SNStroke::begin(const StrokeNodeEventDataLine& event) {
   logOperation("cocos2d::SNStroke::begin");
   if (state_ != SN_STROKE_STATE_NEW) return;
   state_ = SN_STROKE_STATE_DRAWN;
-  addPiece(SN_STROKE_PIECE_FIRST, STROKE_NODE_EVENT_SEND_BEGAN, event.start, event.dest);
+  addPiece(SN_STROKE_PIECE_FIRST, STROKE_NODE_EVENT_SEND_BEGAN, event);
 }
 
 void SNStroke::move(const StrokeNodeEventDataLine& event) {
   logOperation("cocos2d::SNStroke::move");
   if (state_ != SN_STROKE_STATE_DRAWN && state_ != SN_STROKE_STATE_SENDING) return;
-  addPiece(SN_STROKE_PIECE_MIDDLE, STROKE_NODE_EVENT_SEND_MOVED, event.start, event.dest);
+  addPiece(SN_STROKE_PIECE_MIDDLE, STROKE_NODE_EVENT_SEND_MOVED, event);
 }
 
 void SNStroke::end(const StrokeNodeEventDataLine& event) {
   logOperation("cocos2d::SNStroke::end");
   if (state_ != SN_STROKE_STATE_DRAWN && state_ != SN_STROKE_STATE_SENDING) return;
-  addPiece(SN_STROKE_PIECE_LAST, STROKE_NODE_EVENT_SEND_ENDED, event.start, event.dest);
+  addPiece(SN_STROKE_PIECE_LAST, STROKE_NODE_EVENT_SEND_ENDED, event);
 }
 
 void SNStroke::sendBegan(const StrokeNodeEventDataSendEvent& event) {

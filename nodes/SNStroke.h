@@ -49,7 +49,7 @@ class SNStroke {
 
  private:
   void logOperation(const char* function) const;
-  void addPiece(int kind, int sendType, const Vec2& start, const Vec2& dest);
+  void addPiece(int kind, int sendType, const StrokeNodeEventDataLine& event);
   void sendSegment(int kind, int sequenceNumber);
 
   DrawNode* ink_ = nullptr;

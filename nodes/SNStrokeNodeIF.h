@@ -21,8 +21,9 @@ class SNStrokeNodeIF {
  public:
   virtual ~SNStrokeNodeIF() = default;
 
+  // Sends a piece's point given by its place in the picture (SNStrokeSegment::place).
+  virtual void sendStroke(int kind, const Rect& place, int strokeId) = 0;
   // Points are window coordinates, y upwards.
-  virtual void sendStroke(int kind, const Vec2& start, const Vec2& dest, int strokeId) = 0;
   virtual void drawLocal(int kind, const Vec2& start, const Vec2& dest, int strokeId) = 0;
   virtual void removeInk(int strokeId) = 0;
   // The event is handled on a later pass of the main loop.

@@ -17,6 +17,7 @@ struct SNStrokeSegment {
   int strokeId;
   Vec2 start;
   Vec2 dest;
+  Rect place;  // the point to send, placed in the picture as shown when it was touched
   SNStrokeNodeIF* node;
 };
 

@@ -89,16 +89,22 @@ StrokeNode::~StrokeNode() {
 
 // ---- Requests ----------------------------------------------------------------------------
 
+// Each point is placed in the picture with the view of the moment it was touched: a pinch
+// handled before the piece is drawn or sent must not move it on the board.
+void StrokeNode::postLine(int type, int strokeId, const Vec2& start, const Vec2& dest) {
+  post(std::make_unique<StrokeNodeEventDataLine>(type, strokeId, start, dest, QZViewState::convertToDrawRect(dest)));
+}
+
 void StrokeNode::beginStroke(int strokeId, const Vec2& point) {
-  post(std::make_unique<StrokeNodeEventDataLine>(STROKE_NODE_EVENT_BEGIN, strokeId, point, point));
+  postLine(STROKE_NODE_EVENT_BEGIN, strokeId, point, point);
 }
 
 void StrokeNode::moveStroke(int strokeId, const Vec2& previous, const Vec2& current) {
-  post(std::make_unique<StrokeNodeEventDataLine>(STROKE_NODE_EVENT_MOVE, strokeId, previous, current));
+  postLine(STROKE_NODE_EVENT_MOVE, strokeId, previous, current);
 }
 
 void StrokeNode::endStroke(int strokeId, const Vec2& previous, const Vec2& last) {
-  post(std::make_unique<StrokeNodeEventDataLine>(STROKE_NODE_EVENT_END, strokeId, previous, last));
+  postLine(STROKE_NODE_EVENT_END, strokeId, previous, last);
 }
 
 void StrokeNode::cancelStroke(int strokeId) {
@@ -267,11 +273,10 @@ void StrokeNode::removeInk(int strokeId) {
 
 // ---- Sending -----------------------------------------------------------------------------
 
-void StrokeNode::sendStroke(int kind, const Vec2& start, const Vec2& dest, int strokeId) {
+void StrokeNode::sendStroke(int kind, const Rect& place, int strokeId) {
   if (kind != SN_STROKE_PIECE_FIRST && kind != SN_STROKE_PIECE_MIDDLE && kind != SN_STROKE_PIECE_LAST) return;
-  const Rect picture = QZViewState::convertToDrawRect(kind == SN_STROKE_PIECE_FIRST ? start : dest);
-  control_->sendMouseEvent(static_cast<int>(picture.origin.x), static_cast<int>(picture.origin.y),
-                           static_cast<int>(picture.size.width), static_cast<int>(picture.size.height),
+  control_->sendMouseEvent(static_cast<int>(place.origin.x), static_cast<int>(place.origin.y),
+                           static_cast<int>(place.size.width), static_cast<int>(place.size.height),
                            kind != SN_STROKE_PIECE_LAST, isErasing() ? 0 : strokeId);
 }
 

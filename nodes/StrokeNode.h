@@ -39,7 +39,7 @@ class StrokeNode : public Node, public SNStrokeNodeIF {
   bool isStrokeInProgress() const { return !strokes_.empty(); }
 
   // SNStrokeNodeIF.
-  void sendStroke(int kind, const Vec2& start, const Vec2& dest, int strokeId) override;
+  void sendStroke(int kind, const Rect& place, int strokeId) override;
   void drawLocal(int kind, const Vec2& start, const Vec2& dest, int strokeId) override;
   // Removes the child tagged with the stroke id, if there is one.
   void removeInk(int strokeId) override;
@@ -61,6 +61,7 @@ class StrokeNode : public Node, public SNStrokeNodeIF {
 
   explicit StrokeNode(qz_client::QZCCUKRTControl* control);
 
+  void postLine(int type, int strokeId, const Vec2& start, const Vec2& dest);
   SNStroke* findStroke(int strokeId) const;
   void beginStrokeEvent(const StrokeNodeEventData& event);
   void dispatchToStroke(SNStroke* stroke, const StrokeNodeEventData& event);

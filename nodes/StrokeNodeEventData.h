@@ -30,11 +30,15 @@ class StrokeNodeEventData {
 
 class StrokeNodeEventDataLine : public StrokeNodeEventData {
  public:
-  StrokeNodeEventDataLine(int type, int strokeId, const Vec2& start, const Vec2& dest)
-      : StrokeNodeEventData(type, strokeId), start(start), dest(dest) {}
+  StrokeNodeEventDataLine(int type, int strokeId, const Vec2& start, const Vec2& dest, const Rect& place)
+      : StrokeNodeEventData(type, strokeId), start(start), dest(dest), place(place) {}
 
   Vec2 start;
   Vec2 dest;
+  // Where dest lay in the picture as the view showed it when the request was made: x to the
+  // right from the picture's left edge, y down from its top edge, and the picture's size on
+  // screen. A zoom or pan before the point is sent must not move it on the board.
+  Rect place;
 };
 
 class StrokeNodeEventDataSendEvent : public StrokeNodeEventData {

@@ -349,4 +349,28 @@ TEST_F(StrokeNodeTest, AZoomedAndPannedPictureMovesThePointsSent) {
   EXPECT_EQ(takeSent(), (std::vector<std::string>{"pen down 913,516 lfb 1", "pen up 433,156 lfb 1"}));
 }
 
+// The session model cancels a stroke and zooms the picture at once when a pinch begins, and a
+// point waits 0.2 s before it is sent: every point still reaches the board where it lay in the
+// picture when it was touched, the "up" of the cancel included.
+TEST_F(StrokeNodeTest, AZoomBeforeAPointIsSentLeavesItWhereItWasTouched) {
+  ASSERT_TRUE(qzstandin::bringToCasting());
+  ASSERT_NE(addNode(), nullptr);
+  setPen(1, 1, 2);
+  node_->beginStroke(1, kPointA);
+  runFrames(1);
+  node_->moveStroke(1, kPointA, kPointB);
+  QZViewState::setZoom(2);  // before the move is drawn
+  runFrames(1);
+  node_->moveStroke(1, kPointB, kPointC);
+  runFrames(1);
+  EXPECT_EQ(takeSent(), std::vector<std::string>{"marker down 960,540 lfb 1"});
+  node_->cancelStroke(1);
+  QZViewState::setZoom(3);
+  QZViewState::setPanOffset(Vec2(300, 200));
+  runFrames(3);
+  // At zoom 2 the 4096 x 2304 picture puts C (1536, 480) at (2560, 1440): 1200,675 on the board.
+  EXPECT_EQ(takeSent(), (std::vector<std::string>{"marker down 480,270 lfb 1", "marker up 1200,675 lfb 1"}));
+  EXPECT_EQ(inkSummary(), "1:4");
+}
+
 }  // namespace
