@@ -117,7 +117,7 @@ void BoardBehaviour::handleDraw(const std::string& tool, const rapidjson::Value&
   int width = intMember(body, "width");
   if (width <= 0) width = eraser ? kEraserWidth : tool == "marker" ? kMarkerWidth : kDefaultPenWidth;
   const Point from = strokeOpen_ ? last_ : at;
-  canvas_.drawSegment(from.x, from.y, at.x, at.y, width, colour, eraser);
+  if (config_.drawing) canvas_.drawSegment(from.x, from.y, at.x, at.y, width, colour, eraser);
   const bool up = stringMember(body, "event") == "up";
   strokeOpen_ = !up;
   last_ = at;

@@ -160,6 +160,10 @@ void BoardCanvas::render(long long frame, qztool::I420Picture& out) const {
   }
   const int cell = std::max(2, height_ / 60);
   drawNumber(out, number, cell * 2, cell * 2, cell);
+  const int side = fixedMarkSide();
+  const int markLeft = static_cast<int>(width_ * kFixedMarkX) - side / 2;
+  const int markTop = static_cast<int>(height_ * kFixedMarkY) - side / 2;
+  fillRect(out, markLeft, markTop, markLeft + side, markTop + side, kFixedMarkColour);
   const int block = std::max(2, height_ / 12) & ~1;
   const int travel = std::max(2, width_ - block);
   const int left = static_cast<int>(frame * std::max(2, width_ / 90) % travel);

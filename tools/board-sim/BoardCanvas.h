@@ -1,9 +1,11 @@
 // The simulated board's picture: pages of ink in board space (1920 x 1080) kept at the stream's
 // size, strokes drawn into the current page as draw commands arrive, and each video picture
-// rendered from the current page with the page number and a moving liveness block on top.
+// rendered from the current page with the page number, a fixed mark and a moving liveness block
+// on top.
 // Any thread; every call takes the canvas lock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,6 +21,13 @@ constexpr int kBoardHeight = 1080;
 struct InkColour {
   uint8_t red = 0, green = 0, blue = 0, alpha = 255;
 };
+
+// The fixed mark on every picture: a square in a colour no ink uses, centred a quarter of the
+// picture's width right of its centre and a quarter of its height above it, where it stays in
+// view at the first zoom steps about the centre and moves by a known amount.
+constexpr InkColour kFixedMarkColour{255, 0, 255, 255};
+constexpr double kFixedMarkX = 0.75;  // the mark's centre from the picture's top-left corner,
+constexpr double kFixedMarkY = 0.25;  //   as fractions of its width and height
 
 // Parses "#AARRGGBB"; false for any other text.
 bool parseInkColour(const std::string& text, InkColour& out);
@@ -37,8 +46,11 @@ class BoardCanvas {
   bool turnPage(const std::string& type);
   int pageNumber() const;  // 1-based
   int pageCount() const;
-  // The picture for frame number `frame`: the current page, its number, the liveness block.
+  // The picture for frame number `frame`: the current page, its number, the fixed mark, the
+  // liveness block.
   void render(long long frame, qztool::I420Picture& out) const;
+  // The fixed mark's side in stream pixels (a multiple of 4).
+  int fixedMarkSide() const { return std::max(4, height_ / 24) & ~3; }
 
  private:
   void paintSegment(qztool::I420Picture& page, double ax, double ay, double bx, double by, double radius,

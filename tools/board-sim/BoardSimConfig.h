@@ -81,6 +81,7 @@ struct BoardState {
 struct BoardBehaviourConfig {
   bool enabled = false;
   LfbAck lfbAck = LfbAck::kAtUp;
+  bool drawing = true;  // false: strokes are acknowledged as usual but leave no ink on the canvas
   BoardState state;
   bool reportOnCastStart = true;  // operation_condition and display_input when a cast starts
   std::string version = "1.2";    // the commands' "version"

@@ -259,6 +259,9 @@ const std::map<std::string, Option>& options() {
                         o.config.board.enabled = false;
                       })}},
       {"--lfb-ack", {true, "up|point|never when strokes are acknowledged (up)", lfbAck}},
+      {"--no-drawing",
+       {false, "strokes are acknowledged but not drawn on the board's picture",
+        flag([](CommandLine& o) { o.config.board.drawing = false; })}},
       {"--inputs",
        {true, "N connected inputs the board reports (2)",
         [](const std::string& v, CommandLine& out) {

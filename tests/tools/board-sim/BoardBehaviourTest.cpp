@@ -87,6 +87,19 @@ TEST_F(BoardBehaviourTest, StrokeIsDrawnAlongItsPoints) {
   EXPECT_EQ(picture.y[54 * 192 + 96], 235);
 }
 
+TEST_F(BoardBehaviourTest, WithDrawingOffStrokesAreAcknowledgedAndLeaveNoInk) {
+  config_.drawing = false;
+  qztool::I420Picture before;
+  canvas_.render(0, before);
+  handle(draw("pen", "down", 200, 540, 3, "\"color\":\"#FF000000\",\"width\":10,"));
+  handle(draw("pen", "up", 1700, 540, 3, "\"color\":\"#FF000000\",\"width\":10,"));
+  EXPECT_EQ(replies_.size(), 1u);
+  qztool::I420Picture after;
+  canvas_.render(0, after);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.u, before.u);
+}
+
 TEST_F(BoardBehaviourTest, PagesAndInputSwitch) {
   handle(command("page", "add"));
   handle(command("page", "add"));

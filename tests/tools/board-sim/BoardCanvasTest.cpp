@@ -109,5 +109,35 @@ TEST(BoardCanvasTest, PictureShowsThePageNumberAndAMovingBlock) {
   EXPECT_EQ(first.y[static_cast<size_t>(cell * 2 + cell) * kWidth + cell * 2 + cell], 50);
 }
 
+TEST(BoardCanvasTest, EveryPictureShowsTheFixedMarkAQuarterRightOfAndAboveTheCentre) {
+  constexpr int kStreamWidth = 1280;
+  constexpr int kStreamHeight = 720;
+  BoardCanvas canvas(kStreamWidth, kStreamHeight);
+  ASSERT_EQ(canvas.fixedMarkSide(), 28);
+  canvas.drawSegment(0, 0, 1919, 1079, 10, kBlack, false);
+  canvas.turnPage("add");
+  canvas.drawSegment(1440, 0, 1440, 1079, 200, kBlack, false);  // ink under the mark
+  const auto lumaAt = [](const qztool::I420Picture& picture, int x, int y) {
+    return picture.y[static_cast<size_t>(y) * kStreamWidth + x];
+  };
+  const int markLuma = 16 + (65.738 * 255 + 25.064 * 255) / 256;
+  for (const char* page : {"prev", "next"}) {
+    canvas.turnPage(page);
+    for (long long frame : {0LL, 45LL}) {
+      SCOPED_TRACE(std::string(page) + " frame " + std::to_string(frame));
+      qztool::I420Picture picture;
+      canvas.render(frame, picture);
+      // Centred on (960, 180): rows and columns 14 either side of it.
+      for (int x : {946, 960, 973}) EXPECT_NEAR(lumaAt(picture, x, 180), markLuma, 1) << x;
+      for (int y : {166, 193}) EXPECT_NEAR(lumaAt(picture, 960, y), markLuma, 1) << y;
+      const size_t chroma = static_cast<size_t>(90) * (kStreamWidth / 2) + 480;
+      EXPECT_GT(picture.u[chroma], 190);
+      EXPECT_GT(picture.v[chroma], 190);
+      EXPECT_NE(lumaAt(picture, 944, 180), markLuma);
+      EXPECT_NE(lumaAt(picture, 960, 195), markLuma);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace boardsim

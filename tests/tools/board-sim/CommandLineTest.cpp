@@ -61,6 +61,7 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
       {{"--no-board"}, [](const CommandLine& l) { return !l.config.board.enabled && l.config.livePicture.enabled; }},
       {{"--lfb-ack", "point"}, [](const CommandLine& l) { return l.config.board.lfbAck == LfbAck::kPerPoint; }},
       {{"--lfb-ack", "never"}, [](const CommandLine& l) { return l.config.board.lfbAck == LfbAck::kNever; }},
+      {{"--no-drawing"}, [](const CommandLine& l) { return !l.config.board.drawing && l.config.board.enabled; }},
       {{"--inputs", "3"}, [](const CommandLine& l) { return l.config.board.state.connectedInputs == 3; }},
       {{"--deny", "pen"},
        [](const CommandLine& l) { return !l.config.board.state.pen && l.config.board.state.marker; }},
