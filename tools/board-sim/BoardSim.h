@@ -66,6 +66,8 @@ class BoardSim {
   std::vector<HeaderRecord> headers() const { return recorder_.headers(); }
   std::vector<CommandRecord> commands() const { return recorder_.commands(); }
   size_t countEvents(const std::string& kind) const { return recorder_.countEvents(kind); }
+  // Now on the clock of the events' atMs, to time what a test does against what the board saw.
+  int64_t elapsedMs() const { return recorder_.elapsedMs(); }
   bool waitForEvents(const std::string& kind, size_t count,
                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const {
     return recorder_.waitForEvents(kind, count, limit);

@@ -40,10 +40,13 @@ void Recorder::sent(int connection, const uint8_t* bytes, size_t size) {
   if (auto* record = find(connection)) record->sent.insert(record->sent.end(), bytes, bytes + size);
 }
 
+int64_t Recorder::elapsedMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
 void Recorder::event(int connection, const std::string& kind, const std::string& detail) {
   SimEvent happened;
-  happened.atMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  happened.atMs = elapsedMs();
   happened.connection = connection;
   happened.kind = kind;
   happened.detail = detail;

@@ -59,6 +59,8 @@ class Recorder {
   std::vector<HeaderRecord> headers() const;
   std::vector<CommandRecord> commands() const;
   size_t countEvents(const std::string& kind) const;
+  // Now on the events' clock: milliseconds since the recorder was made.
+  int64_t elapsedMs() const;
   // Waits until at least `count` events of `kind` exist or `limit` passed; answers whether they do.
   bool waitForEvents(const std::string& kind, size_t count, std::chrono::milliseconds limit) const;
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <thread>
+
 namespace boardsim {
 namespace {
 
@@ -57,6 +60,19 @@ TEST_F(BoardBehaviourTest, StrokeIsAcknowledgedAtItsUpByDefault) {
   EXPECT_EQ(json,
             "{\"version\":\"1.2\",\"header\":{\"command\":\"info\",\"type\":\"lfb\",\"from_id\":\"board-sim\"},"
             "\"body\":{\"lfb_id\":17}}");
+}
+
+TEST_F(BoardBehaviourTest, EventsAreTimedOnTheRecordersClock) {
+  const int64_t before = recorder_.elapsedMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  handle(draw("pen", "up", 900, 100, 17));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int64_t after = recorder_.elapsedMs();
+  const std::vector<SimEvent> events = recorder_.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, "board-lfb");
+  EXPECT_GE(events[0].atMs, before + 20);
+  EXPECT_LE(events[0].atMs, after - 20);
 }
 
 TEST_F(BoardBehaviourTest, AcknowledgementFollowsItsMode) {
