@@ -46,8 +46,7 @@ void fillRect(qztool::I420Picture& picture, int left, int top, int right, int bo
 // Digits 0-9 as 3 x 5 cells, one row per 3 bits (top row first, high bit left).
 const uint16_t kDigits[10] = {075557, 022222, 071747, 071717, 055711, 074717, 074757, 071111, 075757, 075717};
 
-void drawNumber(qztool::I420Picture& picture, int number, int left, int top, int cell) {
-  const std::string text = std::to_string(number);
+void drawNumber(qztool::I420Picture& picture, const std::string& text, int left, int top, int cell) {
   for (size_t i = 0; i < text.size(); ++i) {
     const uint16_t glyph = kDigits[text[i] - '0'];
     for (int row = 0; row < 5; ++row)
@@ -71,7 +70,10 @@ bool parseInkColour(const std::string& text, InkColour& out) {
   return true;
 }
 
-BoardCanvas::BoardCanvas(int width, int height) : width_(width), height_(height) {
+uint16_t digitGlyph(int digit) { return digit >= 0 && digit <= 9 ? kDigits[digit] : 0; }
+
+BoardCanvas::BoardCanvas(int width, int height, PageNumberPlace pageNumberPlace)
+    : width_(width), height_(height), pageNumberPlace_(pageNumberPlace) {
   const Yuv paper = toYuv(kPaper);
   pages_.push_back(qztool::I420Picture::filled(width_, height_, paper.y, paper.u, paper.v));
 }
@@ -151,6 +153,12 @@ int BoardCanvas::pageCount() const {
   return static_cast<int>(pages_.size());
 }
 
+void BoardCanvas::pageNumberOrigin(int digits, int& left, int& top) const {
+  const int cell = pageNumberCell();
+  top = cell * 2;
+  left = pageNumberPlace_ == PageNumberPlace::kTopCentre ? width_ / 2 - (digits * 4 - 1) * cell / 2 : cell * 2;
+}
+
 void BoardCanvas::render(long long frame, qztool::I420Picture& out) const {
   int number;
   {
@@ -158,8 +166,12 @@ void BoardCanvas::render(long long frame, qztool::I420Picture& out) const {
     out = pages_[current_];
     number = static_cast<int>(current_) + 1;
   }
-  const int cell = std::max(2, height_ / 60);
-  drawNumber(out, number, cell * 2, cell * 2, cell);
+  const std::string text = std::to_string(number);
+  const int cell = pageNumberCell();
+  int numberLeft;
+  int numberTop;
+  pageNumberOrigin(static_cast<int>(text.size()), numberLeft, numberTop);
+  drawNumber(out, text, numberLeft, numberTop, cell);
   const int side = fixedMarkSide();
   const int markLeft = static_cast<int>(width_ * kFixedMarkX) - side / 2;
   const int markTop = static_cast<int>(height_ * kFixedMarkY) - side / 2;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/board-sim/BoardSimConfig.h"
 #include "tools/h264-encoder/I420Picture.h"
 
 namespace boardsim {
@@ -32,12 +33,16 @@ constexpr double kFixedMarkY = 0.25;  //   as fractions of its width and height
 // Parses "#AARRGGBB"; false for any other text.
 bool parseInkColour(const std::string& text, InkColour& out);
 
+// The page number's figure of a digit: 3 x 5 cells, one row per 3 bits (top row in the high
+// bits, the high bit of a row on the left).
+uint16_t digitGlyph(int digit);
+
 class BoardCanvas {
  public:
   static constexpr int kMaxPages = 20;
 
   // Stream size: even, at least 16 x 16.
-  BoardCanvas(int width, int height);
+  BoardCanvas(int width, int height, PageNumberPlace pageNumberPlace = PageNumberPlace::kTopLeft);
 
   // A stroke segment in board coordinates, `width` in board pixels; points may lie off the board
   // (clipped). An eraser paints the background.
@@ -49,6 +54,10 @@ class BoardCanvas {
   // The picture for frame number `frame`: the current page, its number, the fixed mark, the
   // liveness block.
   void render(long long frame, qztool::I420Picture& out) const;
+  // The page number's figures: the side of a cell in stream pixels, and the top-left corner of
+  // a number of `digits` figures (each 3 cells wide, one cell apart).
+  int pageNumberCell() const { return std::max(2, height_ / 60); }
+  void pageNumberOrigin(int digits, int& left, int& top) const;
   // The fixed mark's side in stream pixels (a multiple of 4).
   int fixedMarkSide() const { return std::max(4, height_ / 24) & ~3; }
 
@@ -58,6 +67,7 @@ class BoardCanvas {
 
   const int width_;
   const int height_;
+  const PageNumberPlace pageNumberPlace_;
   mutable std::mutex mutex_;
   std::vector<qztool::I420Picture> pages_;
   size_t current_ = 0;

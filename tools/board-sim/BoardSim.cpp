@@ -44,7 +44,7 @@ bool BoardSim::startBoard(std::string& error) {
     error = "the picture size must be even and at least 16x16";
     return false;
   }
-  canvas_ = std::make_unique<BoardCanvas>(video.width, video.height);
+  canvas_ = std::make_unique<BoardCanvas>(video.width, video.height, config_.livePicture.pageNumber);
   if (config_.livePicture.enabled) {
     picture_ = std::make_unique<LivePicture>(*canvas_, video, config_.livePicture.idrIntervalFrames);
     if (!picture_->initialize(error)) return false;

@@ -87,10 +87,15 @@ struct BoardBehaviourConfig {
   std::string version = "1.2";    // the commands' "version"
 };
 
+// Where the picture shows the page number: its top-left corner, or the middle of its top edge
+// (where a client's menu bar lays no buttons over it).
+enum class PageNumberPlace { kTopLeft, kTopCentre };
+
 // The live picture: the board canvas encoded as H.264 at the video entry's size and rate.
 struct LivePictureConfig {
   bool enabled = false;
   int idrIntervalFrames = 0;  // above 0: also an IDR every that many frames
+  PageNumberPlace pageNumber = PageNumberPlace::kTopLeft;
 };
 
 struct BoardSimConfig {

@@ -109,6 +109,33 @@ TEST(BoardCanvasTest, PictureShowsThePageNumberAndAMovingBlock) {
   EXPECT_EQ(first.y[static_cast<size_t>(cell * 2 + cell) * kWidth + cell * 2 + cell], 50);
 }
 
+// The figures of "12" read back cell by cell at their place, on the left or in the middle.
+TEST(BoardCanvasTest, ThePageNumberStandsAtItsPlaceInTheDigitsFigures) {
+  for (PageNumberPlace place : {PageNumberPlace::kTopLeft, PageNumberPlace::kTopCentre}) {
+    SCOPED_TRACE(place == PageNumberPlace::kTopLeft ? "top left" : "top centre");
+    BoardCanvas canvas(640, 360, place);
+    for (int page = 1; page < 12; ++page) canvas.turnPage("add");
+    qztool::I420Picture picture;
+    canvas.render(0, picture);
+    const int cell = canvas.pageNumberCell();
+    ASSERT_EQ(cell, 6);
+    int left;
+    int top;
+    canvas.pageNumberOrigin(2, left, top);
+    EXPECT_EQ(top, 12);
+    EXPECT_EQ(left, place == PageNumberPlace::kTopLeft ? 12 : 320 - 21);
+    for (int digit = 0; digit < 2; ++digit)
+      for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 3; ++column) {
+          const bool inked = digitGlyph(digit + 1) >> ((4 - row) * 3 + (2 - column)) & 1;
+          const int x = left + digit * 4 * cell + column * cell + cell / 2;
+          const int y = top + row * cell + cell / 2;
+          EXPECT_EQ(picture.y[static_cast<size_t>(y) * 640 + x], inked ? 50 : 235)
+              << "digit " << digit << " row " << row << " column " << column;
+        }
+  }
+}
+
 TEST(BoardCanvasTest, EveryPictureShowsTheFixedMarkAQuarterRightOfAndAboveTheCentre) {
   constexpr int kStreamWidth = 1280;
   constexpr int kStreamHeight = 720;
