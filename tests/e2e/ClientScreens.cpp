@@ -167,5 +167,17 @@ DesignRect toolMenuButton() {
   return menu(55).child(record->position.x, record->position.y, record->size.width, record->size.height);
 }
 
+// The delay dialog's layer (111) spans the board frame: its face (112) and the menu (116) with
+// the button (117) are placed on the frame.
+DesignRect delayDialog() {
+  const QZUIDesignParam::ModalDialogParam* record = design().getModalDialogParam(112);
+  return {record->position.x, record->position.y, record->size.width, record->size.height};
+}
+
+DesignRect delayDialogButton() {
+  const QZUIDesignParam::LabelButtonParam* button = design().getLabelButtonParam(117);
+  return menu(116).child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
 }  // namespace boardScreen
 }  // namespace qze2e

@@ -45,6 +45,9 @@ DesignRect betweenPanels();
 DesignRect toolButton(int radioTag);
 DesignRect zoomButton(int buttonTag);
 DesignRect toolMenuButton();
+// The video-delay dialog: its face (title and message) and its one button below it.
+DesignRect delayDialog();
+DesignRect delayDialogButton();
 
 }  // namespace boardScreen
 }  // namespace qze2e
