@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,9 +18,8 @@ inline std::vector<int64_t> logClocksOf(const std::string& log, const std::strin
   std::vector<int64_t> clocks;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    const size_t open = line.find(" (");
-    if (line.find(text) != std::string::npos && open != std::string::npos)
-      clocks.push_back(std::atoll(line.c_str() + open + 2));
+    const int64_t clock = line.find(text) == std::string::npos ? -1 : logLineClock(line);
+    if (clock >= 0) clocks.push_back(clock);
   }
   return clocks;
 }

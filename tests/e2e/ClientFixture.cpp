@@ -72,6 +72,11 @@ std::string describe(const Rgb& colour) {
   return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) + ")";
 }
 
+int64_t logLineClock(const std::string& line) {
+  const size_t open = line.find(" (");
+  return open == std::string::npos ? -1 : std::atoll(line.c_str() + open + 2);
+}
+
 void ClientFixture::SetUp() {
   std::string reason;
   if (qztest::enterNetworkNamespace(network, reason)) return;
@@ -383,9 +388,7 @@ int64_t ClientFixture::lastLogLineClock() const {
   const std::string log = logText();
   if (log.empty() || log.back() != '\n') return -1;
   const size_t start = log.rfind('\n', log.size() - 2);
-  const std::string line = log.substr(start == std::string::npos ? 0 : start + 1);
-  const size_t open = line.find(" (");
-  return open == std::string::npos ? -1 : std::atoll(line.c_str() + open + 2);
+  return logLineClock(log.substr(start == std::string::npos ? 0 : start + 1));
 }
 
 void ClientFixture::closeAndExpectCleanExit(std::chrono::milliseconds limit) {

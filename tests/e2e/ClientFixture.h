@@ -36,6 +36,10 @@ constexpr const char* kWindowTitle = "KRTClient";
 
 using Rgb = std::vector<int>;  // {r, g, b}
 
+// The clock (CLOCK_MONOTONIC milliseconds, as ClientFixture::clockMs) of one log line; -1 when
+// the line carries none.
+int64_t logLineClock(const std::string& line);
+
 struct ClientSetup {
   // The Xvfb screen: 1920 x 1080 gives the wide form of the design tables, 1280 x 1024 the normal.
   int screenWidth = 1920;
