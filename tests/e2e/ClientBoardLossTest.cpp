@@ -17,13 +17,14 @@ constexpr const char* kReconnectionStart = "[Connect] Reconnection start";
 constexpr const char* kReconnectionTimeOut = "[Connect] Reconnection time out";
 constexpr const char* kConnectionSuccess = "[Connect] Connection success";
 constexpr const char* kEngineConnectError = "QZ_CAST_NOTIFY_ENGINE_CONNECT_ERR";
+constexpr const char* kSessionEnded = "QZCCU_UI_EVENT_TYPE_CONNECTION_FAILURE";
 constexpr const char* kFrameLine = "[Frame] FrameType=";
 constexpr int kRetryLimitMs = 10000;  // the board screen's network limit
 // About a second, with room for a loaded machine: the drop noticed, a new session, a frame.
 constexpr int kPictureBackMs = 2500;
-// From the session's end to the connect screen seen in a screenshot (its slide takes 0.2 s;
-// screenshots are slow on a loaded machine): far less than a retry limit more.
-constexpr int kScreenChangeMs = 5000;
+// From the session's end seen in the log to the connect screen on display: its slide takes 0.2 s,
+// the rest is room for a loaded machine, still far less than the retry limit.
+constexpr int kScreenChangeMs = 3000;
 
 enum class Outcome {
   kBoardStays,     // reconnected: the picture comes back and the board takes strokes again
@@ -63,6 +64,17 @@ class ClientBoardLossTest : public BoardFlowTest, public ::testing::WithParamInt
 
   // The board acknowledges each stroke it drew: one acknowledgement more than `before`.
   bool waitForStrokeOnBoard(size_t before) { return simulator().waitForEvents("board-lfb", before + 1, seconds(10)); }
+
+  // Polls the X server (not screenshots, slow on a loaded machine) until the connect screen's
+  // grey shows where waitForConnectScreen looks for it.
+  bool connectScreenWithin(int limitMs) {
+    const std::vector<int64_t> greyAt = whenPointsPass([] {}, {connectCanvas().toWindow(300, 700)},
+                                                       [](const Rgb& colour) {
+                                                         return near(colour, {0x4C, 0x4C, 0x4C});
+                                                       },
+                                                       std::chrono::milliseconds(limitMs));
+    return greyAt.front() >= 0;
+  }
 
   // The connect screen's status line, across its whole width: only canvas grey, no text.
   void expectNoStatusLine() {
@@ -123,20 +135,17 @@ TEST_P(ClientBoardLossTest, WhatTheUserSeesAndAConnectOnceTheBoardIsBack) {
   }
 
   // The engine's time sync gives up after its silence limit; the retry limit is as long.
-  ASSERT_TRUE(waitForConnectScreen(seconds(25))) << "the board screen stays";
-  const int64_t connectScreenAt = clockMs();
+  ASSERT_TRUE(waitForLog(kSessionEnded, 1, seconds(25))) << "the session does not end";
+  EXPECT_TRUE(connectScreenWithin(kScreenChangeMs)) << "the board screen stays after the session's end";
+  ASSERT_TRUE(waitForConnectScreen()) << "no connect screen";
   ASSERT_NO_FATAL_FAILURE(expectNoStatusLine());
-  const std::string log = logText();
-  const std::string reconnecting = logFromLineOf(log, kReconnectionStart);
+  const std::string reconnecting = logFromLineOf(logText(), kReconnectionStart);
   if (loss.outcome == Outcome::kEndsAtOnce) {
-    const std::vector<int64_t> engineErrors = logClocksOf(reconnecting, kEngineConnectError);
-    ASSERT_EQ(engineErrors.size(), 1u) << reconnecting;
-    EXPECT_LE(connectScreenAt - engineErrors.front(), kScreenChangeMs);
+    EXPECT_EQ(logClocksOf(reconnecting, kEngineConnectError).size(), 1u) << reconnecting;
     EXPECT_EQ(logCount(kReconnectionStart), 1u) << reconnecting;
     EXPECT_EQ(reconnecting.find(kReconnectionTimeOut), std::string::npos) << reconnecting;
   } else {
     ASSERT_NO_FATAL_FAILURE(expectRetriesUntilTheLimit(reconnecting));
-    EXPECT_LE(connectScreenAt - logClocksOf(reconnecting, kReconnectionTimeOut).front(), kScreenChangeMs);
   }
 
   simulator().setEngineOutage(EngineOutage::kNone);
