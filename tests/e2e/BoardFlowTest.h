@@ -1,5 +1,5 @@
-// What the board screen's flows share on top of the client fixture: a Connect on the connect
-// screen that a visit of the board ended on, and the clocks of log lines. Test thread only.
+// What the flows that leave the board screen share on top of its fixture: a Connect on the
+// connect screen that a visit of the board ended on, and the clocks of log lines. Test thread only.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ClientFixture.h"
+#include "tests/e2e/BoardScreenFixture.h"
 #include "tests/e2e/ClientScreens.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +32,7 @@ inline std::string logFromLineOf(const std::string& log, const std::string& text
   return log.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
 }
 
-class BoardFlowTest : public ClientFixture {
+class BoardFlowTest : public BoardScreenFixture {
  protected:
   // The connect screen a visit ended on has the address filled in: cleared, then typed as at first.
   void enterAgain() {

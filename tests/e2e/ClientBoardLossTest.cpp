@@ -46,20 +46,11 @@ class ClientBoardLossTest : public BoardFlowTest, public ::testing::WithParamInt
  protected:
   // A stroke of the chosen tool across the middle of the picture, by the mouse.
   void drawStroke() {
-    const ShowAllMapping canvas = boardCanvas();
     const DesignRect picture = boardScreen::betweenPanels();
-    const WindowPoint from = canvas.toWindow(picture.x + picture.width * 0.3f, picture.centreY());
-    const WindowPoint to = canvas.toWindow(picture.x + picture.width * 0.6f, picture.centreY());
-    const std::string window = std::to_string(client().window());
-    std::vector<std::string> moves = {"mousemove", "--window", window, std::to_string(from.x), std::to_string(from.y),
-                                      "mousedown", "1"};
-    for (int step = 1; step <= 8; ++step) {
-      const int x = from.x + (to.x - from.x) * step / 8;
-      moves.insert(moves.end(),
-                   {"sleep", "0.03", "mousemove", "--window", window, std::to_string(x), std::to_string(from.y)});
-    }
-    moves.insert(moves.end(), {"mouseup", "1"});
-    ASSERT_TRUE(client().xdotool(moves).has_value());
+    std::vector<WindowPoint> path;
+    for (int step = 0; step <= 8; ++step)
+      path.push_back(board().toWindow(picture.x + picture.width * (0.3f + 0.3f * step / 8), picture.centreY()));
+    ASSERT_FALSE(drag(path, std::chrono::milliseconds(30)).empty());
   }
 
   // The board acknowledges each stroke it drew: one acknowledgement more than `before`.
@@ -107,8 +98,7 @@ class ClientBoardLossTest : public BoardFlowTest, public ::testing::WithParamInt
 
 TEST_P(ClientBoardLossTest, WhatTheUserSeesAndAConnectOnceTheBoardIsBack) {
   const Loss& loss = GetParam();
-  ASSERT_NO_FATAL_FAILURE(launch());
-  ASSERT_NO_FATAL_FAILURE(connectToBoard());
+  ASSERT_NO_FATAL_FAILURE(launchOnBoard());
   const size_t strokesBefore = simulator().countEvents("board-lfb");
 
   std::string error;

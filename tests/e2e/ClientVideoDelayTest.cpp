@@ -9,7 +9,6 @@ using std::chrono::seconds;
 
 constexpr const char* kDelayedFrame = "[Connect] Video frame delayed";
 constexpr const char* kDelayDialogShown = "[View] Show video delay message";
-constexpr int kFramesPerSecond = 30;  // the simulator's stream
 
 class ClientVideoDelayTest : public BoardFlowTest {
  protected:
@@ -38,12 +37,13 @@ class ClientVideoDelayTest : public BoardFlowTest {
 
   // A second of late frames more, each of them reported.
   void waitForASecondOfDelayedFrames() {
-    ASSERT_TRUE(waitForLog(kDelayedFrame, logCount(kDelayedFrame) + kFramesPerSecond, seconds(10)));
+    const size_t perSecond = setup().simulator.video.frameRate;
+    ASSERT_TRUE(waitForLog(kDelayedFrame, logCount(kDelayedFrame) + perSecond, seconds(10)));
   }
 };
 
 TEST_F(ClientVideoDelayTest, TheDialogShowsOncePerVisitAndItsButtonClosesIt) {
-  ClientSetup setup;
+  ClientSetup setup = boardSetup();
   setup.simulator.engineFaults.framesLateByMs = 6000;  // the control unit's limit is 5 s
   ASSERT_NO_FATAL_FAILURE(launch(setup));
   ASSERT_TRUE(waitForConnectScreen());
