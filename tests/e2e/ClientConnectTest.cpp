@@ -6,11 +6,9 @@
 namespace qze2e {
 namespace {
 
-const Rgb kPaper = {255, 255, 255};
 const Rgb kScreenGrey = {0x4C, 0x4C, 0x4C};
 const Rgb kDimmedGrey = {0x1E, 0x1E, 0x1E};  // under the indicator's cover
 
-bool isPaper(const Rgb& colour) { return near(colour, kPaper); }
 bool isDark(const Rgb& colour) { return colour.size() == 3 && colour[0] + colour[1] + colour[2] < 150; }
 
 class ClientConnectTest : public ClientFixture {
