@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/QZWinFileDialog.h"
@@ -31,6 +33,7 @@ constexpr std::chrono::milliseconds kRunLimit(240000);
 struct DemoRun {
   std::optional<int> exitCode;
   std::string output;
+  std::optional<bool> clientFindsItself;  // empty: the client was never seen running
 };
 
 std::string shellQuoted(const std::string& text) {
@@ -62,7 +65,16 @@ class RunDemoTest : public ::testing::Test {
       ADD_FAILURE() << error;
       return run;
     }
+    std::atomic<bool> ended{false};
+    std::thread watcher([&] {
+      while (!ended.load() && !run.clientFindsItself) {
+        run.clientFindsItself = clientFindsItself();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
     run.exitCode = demo.waitForExit(kRunLimit);
+    ended.store(true);
+    watcher.join();
     demo.stop();
     run.output = readFile(outputPath());
     return run;
@@ -93,9 +105,11 @@ class RunDemoTest : public ::testing::Test {
   }
 
   // The run ended by itself with 0, the screenshot it names shows the board's picture, and no
-  // process of the run is left.
+  // process of the run is left. The client found itself by its own pid in the /proc it sees (what
+  // a sanitizer's leak check at its exit relies on).
   void expectBoardScreenShown(const DemoRun& run) {
     EXPECT_EQ(run.exitCode, std::optional<int>(0)) << run.output;
+    EXPECT_EQ(run.clientFindsItself, std::optional<bool>(true));
     const std::string shot = folder + "/board-screen.png";
     EXPECT_NE(run.output.find("screenshot of the board screen: " + shot), std::string::npos) << run.output;
     expectBoardPicture(shot);
@@ -119,7 +133,8 @@ class RunDemoTest : public ::testing::Test {
     }
   }
 
-  // Processes whose environment names this run's demo folder (client, simulator, display).
+  // Processes whose environment names this run's demo folder (client, simulator, display): the
+  // machine's pid and the command line of each.
   std::vector<std::string> processesOfTheRun() const {
     std::vector<std::string> found;
     const std::string marker = "QZ_DEMO_FOLDER=" + folder;
@@ -133,6 +148,28 @@ class RunDemoTest : public ::testing::Test {
       }
     }
     return found;
+  }
+
+  // Whether the run's client, looked up by its pid in its own namespace under the /proc it sees,
+  // is itself; empty while it does not run. A pid namespace sharing the machine's /proc shows
+  // another process of that number there, or none.
+  std::optional<bool> clientFindsItself() const {
+    const std::string program = std::string(QZ_BINARY_DIR) + "/app/KRTClient";
+    for (const std::string& process : processesOfTheRun()) {
+      const size_t space = process.find(' ');
+      if (process.compare(space + 1, program.size() + 1, program + '\0') != 0) continue;
+      const std::string proc = "/proc/" + process.substr(0, space);
+      std::istringstream status(readFile(proc + "/status"));
+      std::string ownPid;
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("NSpid:", 0) == 0) ownPid = line.substr(line.find_last_of(" \t") + 1);
+      }
+      const std::string commandLine = readFile(proc + "/cmdline");
+      const std::string seen = readFile(proc + "/root/proc/" + ownPid + "/cmdline");
+      if (ownPid.empty() || commandLine.empty() || readFile(proc + "/cmdline") != commandLine) continue;
+      return seen == commandLine;
+    }
+    return std::nullopt;
   }
 
   TempDir demoRoot;
