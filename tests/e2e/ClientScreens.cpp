@@ -1,5 +1,7 @@
 #include "tests/e2e/ClientScreens.h"
 
+#include <algorithm>
+
 #include "Classes/Common/QZUIDesignParam.h"
 
 namespace qze2e {
@@ -180,4 +182,146 @@ DesignRect delayDialogButton() {
 }
 
 }  // namespace boardScreen
+}  // namespace qze2e
+
+namespace qze2e {
+
+namespace {
+
+// A label's text strip: the label's centre measured from its parent's bottom edge, the width it may
+// take (its font's maximum width, else `width`), and twice its font's height a line.
+DesignRect labelStrip(const DesignRect& parent, const QZUIDesignParam::Vec2& centre,
+                      const QZUIDesignParam::FontParam& font, float width, int lines = 1) {
+  const float stripWidth = font.maxWidth > 0 ? std::min(font.maxWidth, width) : width;
+  const float height = 2 * font.fontSize * static_cast<float>(lines);
+  return parent.child(centre.x - stripWidth / 2, parent.height - centre.y - height / 2, stripWidth, height);
+}
+
+constexpr int kConnectBackgroundTag = 1;
+
+}  // namespace
+
+namespace connectScreen {
+
+DesignRect infoButton() {
+  const QZUIDesignParam::ButtonParam* button = design().getButtonParam(28);
+  return menu(27).child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
+DesignRect statusLine() {
+  const QZUIDesignParam::LabelParam* label = design().getLabelParam(19);
+  const DesignRect canvas = frame(kConnectBackgroundTag);
+  return labelStrip(canvas, label->position, label->font, canvas.width);
+}
+
+DesignRect networkNotice() {
+  const QZUIDesignParam::ColorSlideFrameParam* record = design().getColorSlideFrameParam(24);
+  return {record->shownPosition.x, record->shownPosition.y, record->size.width, record->size.height};
+}
+
+DesignRect networkNoticeText() {
+  const QZUIDesignParam::LabelParam* label = design().getLabelParam(25);
+  const DesignRect notice = networkNotice();
+  return labelStrip(notice, label->position, label->font, notice.width);
+}
+
+}  // namespace connectScreen
+
+namespace twoButtonDialog {
+
+namespace {
+
+const QZUIDesignParam::ModalLayerTwoButtonParam& layer(int layerTag) {
+  return *design().getModalLayerTwoButtonParam(layerTag);
+}
+
+DesignRect layerRect(int layerTag) {
+  return {layer(layerTag).position.x, layer(layerTag).position.y, layer(layerTag).size.width,
+          layer(layerTag).size.height};
+}
+
+DesignRect button(int layerTag, int buttonTag) {
+  const DesignRect buttons = menu(layer(layerTag).menuTag);
+  const QZUIDesignParam::LabelButtonParam* record = design().getLabelButtonParam(buttonTag);
+  return layerRect(layerTag)
+      .child(buttons.x, buttons.y, buttons.width, buttons.height)
+      .child(record->position.x, record->position.y, record->size.width, record->size.height);
+}
+
+}  // namespace
+
+DesignRect face(int layerTag) {
+  const QZUIDesignParam::ModalDialogParam* dialog = design().getModalDialogParam(layer(layerTag).dialogTag);
+  return layerRect(layerTag).child(dialog->position.x, dialog->position.y, dialog->size.width, dialog->size.height);
+}
+
+DesignRect leftButton(int layerTag) { return button(layerTag, layer(layerTag).leftButtonTag); }
+
+DesignRect rightButton(int layerTag) { return button(layerTag, layer(layerTag).rightButtonTag); }
+
+DesignRect titleText(int layerTag) {
+  const DesignRect dialog = face(layerTag);
+  const QZUIDesignParam::ModalDialogParam* record = design().getModalDialogParam(layer(layerTag).dialogTag);
+  const QZUIDesignParam::LabelParam* title = design().getLabelParam(record->titleLabelTag);
+  // A title in a fixed box may take two lines of it.
+  const bool boxed = title->dimensions.width > 0;
+  return labelStrip(dialog, title->position, title->font, boxed ? title->dimensions.width : dialog.width,
+                    boxed ? 2 : 1);
+}
+
+}  // namespace twoButtonDialog
+
+namespace settingsScreen {
+
+namespace {
+
+constexpr int kLayerTag = 140;      // placed with its top edge at the canvas top
+constexpr int kRowTag = 182;        // every row of the list
+constexpr int kSeparatorTag = 186;  // between the rows
+constexpr int kListTag = 183;
+
+DesignRect list() {
+  const QZUIDesignParam::ListViewParam* record = design().getListViewParam(kListTag);
+  return {record->position.x, record->position.y, record->size.width, record->size.height};
+}
+
+// Row `index` of the list, each row followed by a separator.
+DesignRect row(int index) {
+  const DesignRect rowFrame = frame(kRowTag);
+  const float pitch = rowFrame.height + frame(kSeparatorTag).height;
+  return list().child(0, pitch * static_cast<float>(index), rowFrame.width, rowFrame.height);
+}
+
+}  // namespace
+
+DesignRect titleBar() {
+  const DesignRect bar = frame(141);
+  return {0, 0, bar.width, bar.height};
+}
+
+DesignRect backButton() {
+  const QZUIDesignParam::ButtonParam* button = design().getButtonParam(191);
+  const DesignRect backMenu = menu(192);
+  return DesignRect{0, 0, frame(kLayerTag).width, 0}
+      .child(backMenu.x, backMenu.y, backMenu.width, backMenu.height)
+      .child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
+DesignRect uploadQualityBox() {
+  const QZUIDesignParam::CheckBoxParam* box = design().getCheckBoxParam();
+  const QZUIDesignParam::ListViewParam* inner = design().getListViewParam(193);
+  return row(0)
+      .child(inner->position.x, inner->position.y, inner->size.width, inner->size.height)
+      .child(box->position.x, box->position.y, box->size.width, box->size.height);
+}
+
+DesignRect versionText() {
+  const QZUIDesignParam::LabelWithTextParam* label = design().getLabelWithTextParam(147);
+  // Room for a version number, clear of the row's caption.
+  return labelStrip(row(1), label->position, label->font, 6 * label->font.fontSize);
+}
+
+DesignRect afterVersionRow() { return row(2); }
+
+}  // namespace settingsScreen
 }  // namespace qze2e

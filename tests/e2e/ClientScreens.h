@@ -51,3 +51,42 @@ DesignRect delayDialogButton();
 
 }  // namespace boardScreen
 }  // namespace qze2e
+
+// The connect screen's info button, status line, network notice and dialogs.
+namespace qze2e {
+namespace connectScreen {
+
+DesignRect infoButton();
+// The strip where the status labels (19 to 23, one place) show their text.
+DesignRect statusLine();
+// The sliding notice for no network or too little disk space, slid in, and the strip of its text.
+DesignRect networkNotice();
+DesignRect networkNoticeText();
+
+}  // namespace connectScreen
+
+// A two-button dialog (design tag of its modal layer: 29 client update, 37 version warning) on the
+// canvas of the screen that shows it.
+namespace twoButtonDialog {
+
+DesignRect face(int layerTag);
+DesignRect leftButton(int layerTag);
+DesignRect rightButton(int layerTag);
+// The strip of the dialog's title label.
+DesignRect titleText(int layerTag);
+
+}  // namespace twoButtonDialog
+
+// The settings screen, on the connect screen's canvas, its list scrolled to the top.
+namespace settingsScreen {
+
+DesignRect titleBar();
+DesignRect backButton();
+DesignRect uploadQualityBox();  // the upload-quality row's check box
+DesignRect versionText();       // the version row's number
+// Where the list's next row would lie after the version row and its separator (the licence row
+// on a platform that offers licence display).
+DesignRect afterVersionRow();
+
+}  // namespace settingsScreen
+}  // namespace qze2e
