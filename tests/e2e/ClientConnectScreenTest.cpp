@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, BadAddressTest, ::testing::Values("127.0 .0.
                            return info.index == 0 ? std::string("BlankInside") : std::string("Slash");
                          });
 
+const Rgb kCanvasGrey = {0x4C, 0x4C, 0x4C};
+const Rgb kNoticeFace = {0x35, 0x35, 0x35};
+
 class OfflineTest : public ConnectScreenFixture {
  protected:
   OfflineTest() { network = qztest::NamespaceNetwork::kLoopbackOnly; }
@@ -49,28 +52,23 @@ class OfflineTest : public ConnectScreenFixture {
 
 TEST_F(OfflineTest, TheNetworkNoticeSlidesInAndOutAgainAndConnectStillWorks) {
   ASSERT_NO_FATAL_FAILURE(launch());
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point shownAt;
-  ASSERT_TRUE(qztest::waitUntil(
-      [&] {
-        std::optional<qztest::Screenshot> shot = screenshot("notice-in");
-        shownAt = Clock::now();
-        return shot && networkNoticeShown(*shot);
-      },
-      seconds(10)))
-      << "no network notice";
-  // Its left end, clear of the text: the notice's face while it is in, the canvas once it is out.
+  // The notice's left end, clear of its text, read straight from the display: its face from the
+  // moment it is in to the moment it is out again.
   const DesignRect notice = connectScreen::networkNotice();
   const WindowPoint noticeEnd = connectCanvas().toWindow(notice.x + 40, notice.centreY());
-  ASSERT_TRUE(waitForColour(
-      "notice-out", noticeEnd,
-      [](const Rgb& colour) {
-        return near(colour, {0x4C, 0x4C, 0x4C});
-      },
-      seconds(15)))
-      << "the notice stays";
-  // It goes 4 s after it came; seen late by a screenshot or two on a loaded machine.
-  EXPECT_GE(Clock::now() - shownAt, std::chrono::milliseconds(2500));
+  const int64_t watchedFrom = clockMs();
+  const int64_t inAt =
+      whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kNoticeFace); }, seconds(10))[0];
+  ASSERT_GE(inAt, 0) << "no network notice";
+  std::optional<qztest::Screenshot> shot = screenshot("notice-in");
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(networkNoticeShown(*shot)) << "not the network text";
+  const int64_t outFrom = clockMs();
+  const int64_t outAt =
+      whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kCanvasGrey); }, seconds(15))[0];
+  ASSERT_GE(outAt, 0) << "the notice stays";
+  // It goes 4 s after it came, the slides' halves making a little less at one point.
+  EXPECT_GE(outFrom + outAt - (watchedFrom + inAt), 3500);
 
   ASSERT_NO_FATAL_FAILURE(enterAddressAndPasscode(kBoardAddress, kPasscode));
   EXPECT_TRUE(waitForBoardScreen()) << "no board screen";
