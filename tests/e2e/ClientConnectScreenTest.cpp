@@ -60,9 +60,14 @@ TEST_F(OfflineTest, TheNetworkNoticeSlidesInAndOutAgainAndConnectStillWorks) {
   const int64_t inAt =
       whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kNoticeFace); }, seconds(10))[0];
   ASSERT_GE(inAt, 0) << "no network notice";
-  std::optional<qztest::Screenshot> shot = screenshot("notice-in");
-  ASSERT_TRUE(shot);
-  EXPECT_TRUE(networkNoticeShown(*shot)) << "not the network text";
+  // Seen at its middle, the notice is still sliding in: its text settles a moment later.
+  EXPECT_TRUE(qztest::waitUntil(
+      [&] {
+        std::optional<qztest::Screenshot> shot = screenshot("notice-in");
+        return shot && networkNoticeShown(*shot);
+      },
+      seconds(3)))
+      << "not the network text";
   const int64_t outFrom = clockMs();
   const int64_t outAt =
       whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kCanvasGrey); }, seconds(15))[0];

@@ -27,6 +27,22 @@ DesignRect editBoxIn(const DesignRect& parent, int tag) {
   return parent.child(record->position.x, record->position.y, record->size.width, record->size.height);
 }
 
+DesignRect shown(int slideTag) {
+  const QZUIDesignParam::ColorSlideFrameParam* record = design().getColorSlideFrameParam(slideTag);
+  return {record->shownPosition.x, record->shownPosition.y, record->size.width, record->size.height};
+}
+
+// A label's text strip: the label's centre measured from its parent's bottom edge, the width it may
+// take (its font's maximum width, else `width`), and twice its font's height a line.
+DesignRect labelStrip(const DesignRect& parent, const QZUIDesignParam::Vec2& centre,
+                      const QZUIDesignParam::FontParam& font, float width, int lines = 1) {
+  const float stripWidth = font.maxWidth > 0 ? std::min(font.maxWidth, width) : width;
+  const float height = 2 * font.fontSize * static_cast<float>(lines);
+  return parent.child(centre.x - stripWidth / 2, parent.height - centre.y - height / 2, stripWidth, height);
+}
+
+constexpr int kConnectBackgroundTag = 1;
+
 }  // namespace
 
 namespace connectScreen {
@@ -68,6 +84,25 @@ float statusLineX() { return design().getLabelParam(19)->position.x; }
 
 float statusLineYFromBottom() { return design().getLabelParam(19)->position.y; }
 
+DesignRect infoButton() {
+  const QZUIDesignParam::ButtonParam* button = design().getButtonParam(28);
+  return menu(27).child(button->position.x, button->position.y, button->size.width, button->size.height);
+}
+
+DesignRect statusLine() {
+  const QZUIDesignParam::LabelParam* label = design().getLabelParam(19);
+  const DesignRect canvas = frame(kConnectBackgroundTag);
+  return labelStrip(canvas, label->position, label->font, canvas.width);
+}
+
+DesignRect networkNotice() { return shown(24); }
+
+DesignRect networkNoticeText() {
+  const QZUIDesignParam::LabelParam* label = design().getLabelParam(25);
+  const DesignRect notice = networkNotice();
+  return labelStrip(notice, label->position, label->font, notice.width);
+}
+
 }  // namespace connectScreen
 
 namespace boardScreen {
@@ -84,11 +119,6 @@ constexpr int kInputMenuTag = 73;
 constexpr int kUploadMenuTag = 74;
 constexpr int kSeparatorTag = 63;
 constexpr int kButtonTag = 60;  // every top button has this size
-
-DesignRect shown(int slideTag) {
-  const QZUIDesignParam::ColorSlideFrameParam* record = design().getColorSlideFrameParam(slideTag);
-  return {record->shownPosition.x, record->shownPosition.y, record->size.width, record->size.height};
-}
 
 DesignRect listIn(const DesignRect& panel, int listTag) {
   const QZUIDesignParam::ListLayerParam* record = design().getListLayerParam(listTag);
@@ -182,50 +212,6 @@ DesignRect delayDialogButton() {
 }
 
 }  // namespace boardScreen
-}  // namespace qze2e
-
-namespace qze2e {
-
-namespace {
-
-// A label's text strip: the label's centre measured from its parent's bottom edge, the width it may
-// take (its font's maximum width, else `width`), and twice its font's height a line.
-DesignRect labelStrip(const DesignRect& parent, const QZUIDesignParam::Vec2& centre,
-                      const QZUIDesignParam::FontParam& font, float width, int lines = 1) {
-  const float stripWidth = font.maxWidth > 0 ? std::min(font.maxWidth, width) : width;
-  const float height = 2 * font.fontSize * static_cast<float>(lines);
-  return parent.child(centre.x - stripWidth / 2, parent.height - centre.y - height / 2, stripWidth, height);
-}
-
-constexpr int kConnectBackgroundTag = 1;
-
-}  // namespace
-
-namespace connectScreen {
-
-DesignRect infoButton() {
-  const QZUIDesignParam::ButtonParam* button = design().getButtonParam(28);
-  return menu(27).child(button->position.x, button->position.y, button->size.width, button->size.height);
-}
-
-DesignRect statusLine() {
-  const QZUIDesignParam::LabelParam* label = design().getLabelParam(19);
-  const DesignRect canvas = frame(kConnectBackgroundTag);
-  return labelStrip(canvas, label->position, label->font, canvas.width);
-}
-
-DesignRect networkNotice() {
-  const QZUIDesignParam::ColorSlideFrameParam* record = design().getColorSlideFrameParam(24);
-  return {record->shownPosition.x, record->shownPosition.y, record->size.width, record->size.height};
-}
-
-DesignRect networkNoticeText() {
-  const QZUIDesignParam::LabelParam* label = design().getLabelParam(25);
-  const DesignRect notice = networkNotice();
-  return labelStrip(notice, label->position, label->font, notice.width);
-}
-
-}  // namespace connectScreen
 
 namespace twoButtonDialog {
 

@@ -21,6 +21,13 @@ DesignRect spinner();              // the connecting indicator's spinner
 float statusLineX();
 float statusLineYFromBottom();
 
+DesignRect infoButton();
+// The strip where the status labels (19 to 23, one place) show their text.
+DesignRect statusLine();
+// The sliding notice for no network or too little disk space, slid in, and the strip of its text.
+DesignRect networkNotice();
+DesignRect networkNoticeText();
+
 }  // namespace connectScreen
 
 // The board screen, on the board frame's canvas (2730 x 1536 wide, 2048 x 1536 normal), with its
@@ -50,20 +57,6 @@ DesignRect delayDialog();
 DesignRect delayDialogButton();
 
 }  // namespace boardScreen
-}  // namespace qze2e
-
-// The connect screen's info button, status line, network notice and dialogs.
-namespace qze2e {
-namespace connectScreen {
-
-DesignRect infoButton();
-// The strip where the status labels (19 to 23, one place) show their text.
-DesignRect statusLine();
-// The sliding notice for no network or too little disk space, slid in, and the strip of its text.
-DesignRect networkNotice();
-DesignRect networkNoticeText();
-
-}  // namespace connectScreen
 
 // A two-button dialog (design tag of its modal layer: 29 client update, 37 version warning) on the
 // canvas of the screen that shows it.
