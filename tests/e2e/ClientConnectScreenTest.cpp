@@ -56,7 +56,6 @@ TEST_F(OfflineTest, TheNetworkNoticeSlidesInAndOutAgainAndConnectStillWorks) {
   // moment it is in to the moment it is out again.
   const DesignRect notice = connectScreen::networkNotice();
   const WindowPoint noticeEnd = connectCanvas().toWindow(notice.x + 40, notice.centreY());
-  const int64_t watchedFrom = clockMs();
   const int64_t inAt =
       whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kNoticeFace); }, seconds(10))[0];
   ASSERT_GE(inAt, 0) << "no network notice";
@@ -72,8 +71,11 @@ TEST_F(OfflineTest, TheNetworkNoticeSlidesInAndOutAgainAndConnectStillWorks) {
   const int64_t outAt =
       whenPointsPass([] {}, {noticeEnd}, [](const Rgb& colour) { return near(colour, kCanvasGrey); }, seconds(15))[0];
   ASSERT_GE(outAt, 0) << "the notice stays";
-  // It goes 4 s after it came, the slides' halves making a little less at one point.
-  EXPECT_GE(outFrom + outAt - (watchedFrom + inAt), 3500);
+  // It goes 4 s after it came, on the program's clock, which the log's lines carry: it came after
+  // the start's version line. (Seen on the display, it comes late when the first frames are slow.)
+  const std::vector<int64_t> started = logClocksOf(logText(), "[User] Version:");
+  ASSERT_FALSE(started.empty()) << "no version line";
+  EXPECT_GE(outFrom + outAt - started.front(), 4000);
 
   ASSERT_NO_FATAL_FAILURE(enterAddressAndPasscode(kBoardAddress, kPasscode));
   EXPECT_TRUE(waitForBoardScreen()) << "no board screen";

@@ -77,6 +77,23 @@ int64_t logLineClock(const std::string& line) {
   return open == std::string::npos ? -1 : std::atoll(line.c_str() + open + 2);
 }
 
+std::vector<int64_t> logClocksOf(const std::string& log, const std::string& text) {
+  std::vector<int64_t> clocks;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const int64_t clock = line.find(text) == std::string::npos ? -1 : logLineClock(line);
+    if (clock >= 0) clocks.push_back(clock);
+  }
+  return clocks;
+}
+
+std::string logFromLineOf(const std::string& log, const std::string& text) {
+  const size_t at = log.find(text);
+  if (at == std::string::npos) return std::string();
+  const size_t lineStart = log.rfind('\n', at);
+  return log.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+}
+
 void ClientFixture::SetUp() {
   std::string reason;
   if (qztest::enterNetworkNamespace(network, reason)) return;

@@ -39,6 +39,10 @@ using Rgb = std::vector<int>;  // {r, g, b}
 // The clock (CLOCK_MONOTONIC milliseconds, as ClientFixture::clockMs) of one log line; -1 when
 // the line carries none.
 int64_t logLineClock(const std::string& line);
+// The clocks of the log lines holding `text`.
+std::vector<int64_t> logClocksOf(const std::string& log, const std::string& text);
+// The log from the start of the first line holding `text`; empty when no line holds it.
+std::string logFromLineOf(const std::string& log, const std::string& text);
 
 struct ClientSetup {
   // The Xvfb screen: 1920 x 1080 gives the wide form of the design tables, 1280 x 1024 the normal.
