@@ -20,17 +20,29 @@ bool isTitleBar(const Rgb& colour) { return near(colour, kTitleBarGrey); }
 
 class ClientSettingsTest : public ConnectScreenFixture {
  protected:
-  // The info button, then the settings screen's title bar.
+  // The info button, then the settings screen's title bar at its left end, which the screen sliding
+  // in from the right covers last.
   void openSettings() {
-    ASSERT_TRUE(click(connectCanvas().centreOf(connectScreen::infoButton())));
-    ASSERT_TRUE(waitForLog("[User] Press info Button"));
+    ++_infoPresses;
+    ASSERT_TRUE(pressUntilLogged([&] { click(connectCanvas().centreOf(connectScreen::infoButton())); },
+                                 "[User] Press info Button", _infoPresses));
     ASSERT_TRUE(waitForColour("settings", titleBarPoint(), isTitleBar)) << "no settings screen";
+  }
+
+  // Screens take no input while they slide, so a press at a slide's very end can go unheard: pressed
+  // again when the program has not logged `line` for the `count`-th time within 2 s, three times at most.
+  bool pressUntilLogged(const std::function<void()>& press, const std::string& line, size_t count) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      press();
+      if (waitForLog(line, count, seconds(2))) return true;
+    }
+    return false;
   }
 
   // The title bar's top edge, above its button's picture and its title: bare face, like the connect
   // screen's canvas at that height.
   static float barTop() { return settingsScreen::titleBar().y + 8; }
-  WindowPoint titleBarPoint() { return connectCanvas().toWindow(settingsScreen::titleBar().x + 400, barTop()); }
+  WindowPoint titleBarPoint() { return connectCanvas().toWindow(settingsScreen::titleBar().x + 4, barTop()); }
 
   // The title bar's left and right ends, in its top row: which of them the connect screen's canvas
   // reaches first after `press` (5 s at most). Sliding in from the left, the left end goes first.
@@ -46,7 +58,13 @@ class ClientSettingsTest : public ConnectScreenFixture {
     return ::testing::AssertionFailure() << "the left end at " << canvasAt[0] << " ms, the right end at " << canvasAt[1]
                                          << " ms";
   }
+
+ private:
+  size_t _infoPresses = 0;
 };
+
+// The model's answer to the back request (17), which the back button and Escape send alike.
+constexpr const char* kBackLine = "[QZUI] type = 17";
 
 TEST_F(ClientSettingsTest, ShowsTheVersionAndNoLicenceRowStoresTheUploadQualityAtOnceAndSlidesBack) {
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -68,10 +86,11 @@ TEST_F(ClientSettingsTest, ShowsTheVersionAndNoLicenceRowStoresTheUploadQualityA
       [&] { return iniValue("QZ_SETTING_UPLOAD_QUALITY") == std::optional<std::string>("ON"); }, seconds(5)))
       << iniText();
 
-  EXPECT_TRUE(slidesInFromTheLeft([&] { click(canvas.centreOf(settingsScreen::backButton())); }));
+  EXPECT_TRUE(slidesInFromTheLeft(
+      [&] { pressUntilLogged([&] { click(canvas.centreOf(settingsScreen::backButton())); }, kBackLine, 1); }));
   EXPECT_TRUE(waitForLog("[QZUI_USER] Back Button Pressed"));
   ASSERT_NO_FATAL_FAILURE(openSettings());
-  EXPECT_TRUE(slidesInFromTheLeft([&] { key({"Escape"}); }));
+  EXPECT_TRUE(slidesInFromTheLeft([&] { pressUntilLogged([&] { key({"Escape"}); }, kBackLine, 2); }));
   ASSERT_TRUE(waitForConnectScreen());
   ASSERT_NO_FATAL_FAILURE(closeAndExpectCleanExit());
 }
