@@ -62,21 +62,28 @@ TEST_F(ClientConnectTest, AddressTabPasscodeAndReturnReachTheBoardScreenWithTheB
   ASSERT_NO_FATAL_FAILURE(launch(setup));
   ASSERT_TRUE(waitForConnectScreen());
   ASSERT_NO_FATAL_FAILURE(enterAddressAndPasscode(kBoardAddress, kPasscode));
-  EXPECT_TRUE(waitForLog("[User] Press connect Button"));
-  EXPECT_TRUE(spinnerTurns());
+
+  // The board screen slides in from the right, pushing the connect screen out to the left: the
+  // grey canvas (dimmed under the indicator until the answer) leaves the right first. The watch
+  // starts at once, while the indicator is looked at: on a loaded machine looking can outlast the
+  // answer's delay, and a slide that went by unwatched would show both points passed at once.
+  bool pressLogged = false;
+  bool indicatorTurned = false;
+  const std::vector<int64_t> leftAt = whenPointsPass(
+      [&] {
+        pressLogged = waitForLog("[User] Press connect Button");
+        indicatorTurned = spinnerTurns();
+      },
+      leftAndRight(), [](const Rgb& colour) { return !near(colour, kScreenGrey) && !near(colour, kDimmedGrey); });
+  EXPECT_TRUE(pressLogged);
+  EXPECT_TRUE(indicatorTurned);
+  ASSERT_GE(leftAt[0], 0) << "no board screen";
+  EXPECT_LT(leftAt[1], leftAt[0]) << "left at " << leftAt[0] << " ms, right at " << leftAt[1] << " ms";
 
   ASSERT_TRUE(simulator().waitForEvents("session-request", 1, std::chrono::seconds(10)));
   EXPECT_EQ(simulator().countEvents("session-problem"), 0u);
   const std::string request = sessionRequestText();
   EXPECT_NE(request.find(std::string("\"qzAppPassword\":\"") + kPasscode + "\""), std::string::npos) << request;
-
-  // The board screen slides in from the right, pushing the connect screen out to the left: the
-  // grey canvas (dimmed under the indicator until the answer) leaves the right first.
-  const std::vector<int64_t> leftAt =
-      whenPointsPass([] {}, leftAndRight(),
-                     [](const Rgb& colour) { return !near(colour, kScreenGrey) && !near(colour, kDimmedGrey); });
-  ASSERT_GE(leftAt[0], 0) << "no board screen";
-  EXPECT_LT(leftAt[1], leftAt[0]) << "left at " << leftAt[0] << " ms, right at " << leftAt[1] << " ms";
   ASSERT_TRUE(waitForBoardScreen());
   EXPECT_TRUE(waitForLivePicture());
   EXPECT_EQ(iniValue("QZ_SERVER_ADDRESS"), kBoardAddress);
