@@ -30,9 +30,6 @@ function(qz_add_gtest name)
   set(properties
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
   if(ARG_PROCESSORS)
     list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
@@ -40,6 +37,22 @@ function(qz_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
+  if(ARG_LABELS)
+    qz_label_discovered_tests(${name} ${ARG_LABELS})
+  endif()
+endfunction()
+
+# Gives every test discovered in program <name> all of the labels. gtest_discover_tests hands
+# its PROPERTIES on as one flat list, where `LABELS e2e threads` keeps only `e2e`; so ctest
+# sets the labels from a script of its own, run after the discovery on the list of the
+# program's tests (<name>_TESTS).
+function(qz_label_discovered_tests name)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${script}"
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${ARGN}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # qz_add_benchmark(<name> SOURCES ... [LIBS ...]): a program in bench/ that prints
